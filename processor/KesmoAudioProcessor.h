@@ -1,0 +1,99 @@
+#pragma once
+
+#include "dsp/EffectEngine.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+#include <thread>
+
+/**
+    The plug-in's processor: buses, the 25 host parameters, the audio path, the
+    saved state and the update check. One per plug-in instance, owned by the
+    format wrapper.
+*/
+class KesmoAudioProcessor : public juce::AudioProcessor
+{
+public:
+    /** Number of display values the editor scrolls through. */
+    static constexpr int historySize = 200;
+
+    /** A display history: index 0 oldest, index 199 newest, each value readable from any thread. */
+    using History = std::array<std::atomic<double>, historySize>;
+
+    /** Declares the buses, creates the engine and the 25 parameters, then starts the update check. */
+    KesmoAudioProcessor();
+    /** Deletes the engine and waits for the update check to end. */
+    ~KesmoAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    void processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer& midi) override;
+    bool supportsDoublePrecisionProcessing() const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** The switch rule: on at 0.5 or more; below, or not a number, off. */
+    static bool isOn (const juce::AudioParameterBool& parameter) noexcept { return parameter.get(); }
+
+    /** Display value of the engine's last output frame, 0 to 1 with 0.5 for silence. */
+    double getDisplayValue() const noexcept;
+
+    History displayHistory;
+    std::atomic<double> stopFactor { 0.0 };
+    std::atomic<double> stopDisplayValue { 0.0 };
+
+    juce::AudioParameterBool* enableParam = nullptr;
+    juce::AudioParameterBool* stop1_8Param = nullptr;
+    juce::AudioParameterBool* stop1_4Param = nullptr;
+    juce::AudioParameterBool* stop1_2Param = nullptr;
+    juce::AudioParameterBool* distortionEnableParam = nullptr;
+    juce::AudioParameterBool* distortionModeParam = nullptr;
+    juce::AudioParameterBool* filterEnableParam = nullptr;
+    juce::AudioParameterBool* hpDelayLinkParam = nullptr;
+    juce::AudioParameterBool* lpDelayLinkParam = nullptr;
+    juce::AudioParameterBool* delayEnableParam = nullptr;
+    juce::AudioParameterBool* delayRevParam = nullptr;
+    juce::AudioParameterBool* delayHalfParam = nullptr;
+    juce::AudioParameterBool* delayDoubleParam = nullptr;
+    juce::AudioParameterBool* delayLinkParam = nullptr;
+    juce::AudioParameterBool* delayL1Param = nullptr;
+    juce::AudioParameterBool* delayL2Param = nullptr;
+    juce::AudioParameterBool* delayL3Param = nullptr;
+    juce::AudioParameterBool* delayL4Param = nullptr;
+    juce::AudioParameterBool* delayR1Param = nullptr;
+    juce::AudioParameterBool* delayR2Param = nullptr;
+    juce::AudioParameterBool* delayR3Param = nullptr;
+    juce::AudioParameterBool* delayR4Param = nullptr;
+
+    juce::AudioParameterFloat* distortionParam = nullptr;
+    juce::AudioParameterFloat* filterParam = nullptr;
+    juce::AudioParameterFloat* delayParam = nullptr;
+
+    std::unique_ptr<kesmo::EffectEngine> engine;
+
+    std::atomic<bool> newVersionAvailable { false };
+
+private:
+    juce::AudioParameterBool* addSwitch (const char* id, const char* name, bool defaultValue);
+    juce::AudioParameterFloat* addLevel (const char* id, const char* name, float defaultValue);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KesmoAudioProcessor)
+};
