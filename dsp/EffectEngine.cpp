@@ -45,7 +45,7 @@ void EffectEngine::prepareBuffers()
     std::fill (std::begin (limiter), std::end (limiter), LimiterState {});
 }
 
-void EffectEngine::beginBlock() noexcept
+void EffectEngine::beginBlock (double, bool) noexcept
 {
     for (auto& line : delayLines)
     {

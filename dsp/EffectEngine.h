@@ -43,8 +43,8 @@ public:
     /** Re-allocates silent delay memory and clears the filter, equaliser, delay-line and limiter state. */
     void prepareBuffers();
 
-    /** The per-block resets of both delay lines, run before a block's first frame. */
-    void beginBlock() noexcept;
+    /** Before a block's first frame: the per-block delay-line resets, then the block's filter designs. */
+    void beginBlock (double sampleRate, bool mono) noexcept;
 
     /** Marks the coming frame as the last of its block; the delay lines adopt a new length there. */
     void markLastSampleOfBlock() noexcept;

@@ -109,7 +109,7 @@ TEST (EffectEngineFrame, BlockResetAndLastSampleMark)
         line.lastSampleOfBlock = true;
     }
 
-    engine.beginBlock();
+    engine.beginBlock (44100.0, false);
     for (const auto& line : engine.delayLines)
     {
         EXPECT_EQ (line.forwardCrossfade, 0.0);
