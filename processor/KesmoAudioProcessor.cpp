@@ -93,20 +93,6 @@ void KesmoAudioProcessor::setCurrentProgram (int) {}
 const juce::String KesmoAudioProcessor::getProgramName (int) { return {}; }
 void KesmoAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void KesmoAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-
-void KesmoAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
-{
-    getStateInformation (destData);
-}
-
-void KesmoAudioProcessor::setStateInformation (const void*, int) {}
-
-void KesmoAudioProcessor::setCurrentProgramStateInformation (const void* data, int sizeInBytes)
-{
-    setStateInformation (data, sizeInBytes);
-}
-
 bool KesmoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto output = layouts.getMainOutputChannelSet();
