@@ -3,9 +3,15 @@
 #include <cmath>
 
 KesmoAudioProcessor::KesmoAudioProcessor()
+    : KesmoAudioProcessor (UpdateCheckSettings{})
+{
+}
+
+KesmoAudioProcessor::KesmoAudioProcessor (UpdateCheckSettings settings)
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    , updateCheckSettings (std::move (settings))
 {
     for (auto& value : displayHistory)
         value.store (0.5, std::memory_order_relaxed);
@@ -38,11 +44,14 @@ KesmoAudioProcessor::KesmoAudioProcessor()
     delayR2Param = addSwitch ("dbDelayR2", "1/8 (R)", false);
     delayR3Param = addSwitch ("dbDelayR3", "Dotted 1/8 (R)", false);
     delayR4Param = addSwitch ("dbDelayR4", "1/4 (R)", true);
+
+    startUpdateCheck();
 }
 
 KesmoAudioProcessor::~KesmoAudioProcessor()
 {
     engine.reset();
+    joinThread (updateCheckThread);
 }
 
 juce::AudioParameterBool* KesmoAudioProcessor::addSwitch (const char* id, const char* name, bool defaultValue)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "dsp/EffectEngine.h"
+#include "processor/UpdateCheck.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -25,6 +26,8 @@ public:
 
     /** Declares the buses, creates the engine and the 25 parameters, then starts the update check. */
     KesmoAudioProcessor();
+    /** The same, with the update check asking the given service instead of the built-in one. */
+    explicit KesmoAudioProcessor (UpdateCheckSettings settings);
     /** Deletes the engine and waits for the update check to end. */
     ~KesmoAudioProcessor() override;
 
@@ -89,9 +92,20 @@ public:
 
     std::unique_ptr<kesmo::EffectEngine> engine;
 
+    /** Starts the one update check of this processor; later calls start nothing. */
+    void startUpdateCheck();
+    /** Waits for the thread to end when it is joinable. */
+    static void joinThread (std::thread& thread);
+
+    std::atomic<bool> updateCheckStarted { false };
+    std::thread updateCheckThread;
     std::atomic<bool> newVersionAvailable { false };
 
 private:
+    void checkForUpdate();
+
+    const UpdateCheckSettings updateCheckSettings;
+
     juce::AudioParameterBool* addSwitch (const char* id, const char* name, bool defaultValue);
     juce::AudioParameterFloat* addLevel (const char* id, const char* name, float defaultValue);
 
