@@ -1,7 +1,5 @@
 #include "processor/KesmoAudioProcessor.h"
 
-#include <cmath>
-
 KesmoAudioProcessor::KesmoAudioProcessor()
     : KesmoAudioProcessor (UpdateCheckSettings{})
 {
@@ -73,16 +71,7 @@ juce::AudioParameterFloat* KesmoAudioProcessor::addLevel (const char* id, const 
 
 const juce::String KesmoAudioProcessor::getName() const { return "Kesmo"; }
 
-void KesmoAudioProcessor::prepareToPlay (double sampleRate, int)
-{
-    engine->prepare (sampleRate);
-}
-
 void KesmoAudioProcessor::releaseResources() {}
-
-void KesmoAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
-
-void KesmoAudioProcessor::processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) {}
 
 bool KesmoAudioProcessor::supportsDoublePrecisionProcessing() const { return true; }
 double KesmoAudioProcessor::getTailLengthSeconds() const { return 0.0; }
@@ -110,18 +99,6 @@ bool KesmoAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) co
         return false;
 
     return layouts.getMainInputChannelSet() == output;
-}
-
-double KesmoAudioProcessor::getDisplayValue() const noexcept
-{
-    const auto x = engine->getDisplaySample();
-    const auto v = std::abs (x) <= 1.0 ? x : std::abs (x) / x;
-
-    if (v == 0.0)
-        return 0.5;
-
-    const auto sign = std::trunc (std::abs (v) / v);
-    return 0.5 + 0.5 * sign * std::pow (std::abs (v), 0.5);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "dsp/DisplayValues.h"
 #include "dsp/EffectEngine.h"
+#include "dsp/TapeStop.h"
 #include "processor/UpdateCheck.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -9,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <utility>
 
 /**
     The plug-in's processor: buses, the 25 host parameters, the audio path, the
@@ -19,10 +22,10 @@ class KesmoAudioProcessor : public juce::AudioProcessor
 {
 public:
     /** Number of display values the editor scrolls through. */
-    static constexpr int historySize = 200;
+    static constexpr int historySize = kesmo::displayHistorySize;
 
     /** A display history: index 0 oldest, index 199 newest, each value readable from any thread. */
-    using History = std::array<std::atomic<double>, historySize>;
+    using History = kesmo::DisplayHistory;
 
     /** Declares the buses, creates the engine and the 25 parameters, then starts the update check. */
     KesmoAudioProcessor();
@@ -59,6 +62,22 @@ public:
     /** Display value of the engine's last output frame, 0 to 1 with 0.5 for silence. */
     double getDisplayValue() const noexcept;
 
+    /** Moves every value of history one place towards the oldest and appends value, capped at 1. */
+    static void pushHistory (History& history, double value) noexcept { kesmo::pushHistory (history, value); }
+
+    /** Host tempo in beats per minute: 120 when the host gives none (or no number), 1 for 0 or less. */
+    double readHostTempo() const;
+
+    /**
+        Left and right delay lengths in sixteenths from the note switches and
+        Half/Double. With both of those on, Double wins: Half is switched off
+        and the host told.
+    */
+    std::pair<double, double> readNoteLengths();
+
+    /** Length of the chosen tape stop in sixteenths: the longest stop switch that is on, 0 for none. */
+    double readStopFactor() const;
+
     History displayHistory;
     std::atomic<double> stopFactor { 0.0 };
     std::atomic<double> stopDisplayValue { 0.0 };
@@ -92,6 +111,9 @@ public:
 
     std::unique_ptr<kesmo::EffectEngine> engine;
 
+    /** The tape-stop stage after the engine; its capture buffers outlive the engine and the update check. */
+    kesmo::TapeStop tapeStop;
+
     /** Starts the one update check of this processor; later calls start nothing. */
     void startUpdateCheck();
     /** Waits for the thread to end when it is joinable. */
@@ -105,6 +127,11 @@ private:
     void checkForUpdate();
 
     const UpdateCheckSettings updateCheckSettings;
+
+    /** The float entry's double-precision copy, sized in prepareToPlay so that blocks allocate nothing. */
+    juce::AudioBuffer<double> doublePrecisionBlock;
+    /** False until prepareToPlay brings a sample rate the engine can be prepared at; audio passes unchanged. */
+    bool sampleRateUsable = false;
 
     juce::AudioParameterBool* addSwitch (const char* id, const char* name, bool defaultValue);
     juce::AudioParameterFloat* addLevel (const char* id, const char* name, float defaultValue);
