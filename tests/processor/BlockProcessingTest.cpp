@@ -24,8 +24,12 @@ struct AnyLayoutProcessor : KesmoAudioProcessor
     bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
 };
 
-/** Drives a bare engine the way the block driver must: per-block set-up, last-frame mark, one call per frame. */
+/**
+    Drives a bare engine the way the block driver must: per-block set-up, last-frame mark, one call per frame,
+    with the settings of engageEveryStage() as the levels read back from processor (they snap to steps of 0.001).
+*/
 void runEngineDirectly (kesmo::EffectEngine& engine,
+                        const KesmoAudioProcessor& processor,
                         juce::AudioBuffer<double>& block,
                         bool mono,
                         double multiplierL,
@@ -43,7 +47,7 @@ void runEngineDirectly (kesmo::EffectEngine& engine,
         if (i == n - 1)
             engine.markLastSampleOfBlock();
 
-        engine.processSample (left[i], right[i], left + i, right + i, sampleRate, true, true, static_cast<double> (0.7f), true, static_cast<double> (0.3f), false, false, true, static_cast<double> (0.8f), multiplierL, multiplierR, true, 120.0, n, mono);
+        engine.processSample (left[i], right[i], left + i, right + i, sampleRate, true, true, static_cast<double> (processor.distortionParam->get()), true, static_cast<double> (processor.filterParam->get()), false, false, true, static_cast<double> (processor.delayParam->get()), multiplierL, multiplierR, true, 120.0, n, mono);
     }
 }
 
@@ -259,7 +263,7 @@ TEST (BlockDriver, MatchesTheEngineDrivenFrameByFrame)
             auto actual = makeBlock<double> (2, blockSize, first);
             auto expected = makeBlock<double> (2, blockSize, first);
             process (processor, actual);
-            runEngineDirectly (engine, expected, false, 1.0, 1.5);
+            runEngineDirectly (engine, processor, expected, false, 1.0, 1.5);
             expectSameSamples (actual, expected, 2);
 
             ASSERT_TRUE (processor.engine->delayLines[0].lastSampleOfBlock);
@@ -301,7 +305,7 @@ TEST (BlockDriver, MonoLayoutProcessesChannelZeroAsBothSides)
         auto expected = makeBlock<double> (1, 128, first);
 
         process (processor, actual);
-        runEngineDirectly (engine, expected, true, 2.0, 4.0);
+        runEngineDirectly (engine, processor, expected, true, 2.0, 4.0);
 
         expectSameSamples (actual, expected, 1);
         for (int i = 0; i < 128; ++i)
