@@ -1,17 +1,35 @@
 #include "dsp/EffectEngine.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace kesmo
 {
 
+namespace
+{
+    /** One band of the overdrive's equaliser. */
+    struct PeakEqBand
+    {
+        float frequency, gainDb, bandwidth;
+    };
+
+    /** Cut the lows before the drive; after it, bring them back and soften the highs. */
+    constexpr PeakEqBand peakEqBands[] = {
+        { 90.0f, -16.0f, 0.6f },
+        { 7000.0f, -3.0f, 1.5f },
+        { 90.0f, 11.0f, 0.6f },
+    };
+} // namespace
+
 EffectEngine::EffectEngine() = default;
 
 void EffectEngine::prepare (double sampleRate)
 {
-    bufferLength = static_cast<int32_t> (sampleRate * 4.0);
-    holdLength = static_cast<int32_t> (sampleRate * 1.1 / 1000.0);
+    // At least one sample, so that a rate that is not a rate leaves the delay lines something to index.
+    bufferLength = std::max (1, saturatingTrunc (sampleRate * 4.0));
+    holdLength = saturatingTrunc (sampleRate * 1.1 / 1000.0);
     prepareBuffers();
 }
 
@@ -36,16 +54,16 @@ void EffectEngine::prepareBuffers()
     }
 
     for (auto& channel : highPass)
-        std::fill (std::begin (channel), std::end (channel), Biquad {});
+        std::fill (std::begin (channel), std::end (channel), Biquad{});
     for (auto& channel : peakEq)
-        std::fill (std::begin (channel), std::end (channel), Biquad {});
+        std::fill (std::begin (channel), std::end (channel), Biquad{});
 
-    std::fill (std::begin (lowPassFilter), std::end (lowPassFilter), ResonantFilter {});
-    std::fill (std::begin (highPassFilter), std::end (highPassFilter), ResonantFilter {});
-    std::fill (std::begin (limiter), std::end (limiter), LimiterState {});
+    std::fill (std::begin (lowPassFilter), std::end (lowPassFilter), ResonantFilter{});
+    std::fill (std::begin (highPassFilter), std::end (highPassFilter), ResonantFilter{});
+    std::fill (std::begin (limiter), std::end (limiter), LimiterState{});
 }
 
-void EffectEngine::beginBlock (double, bool) noexcept
+void EffectEngine::beginBlock (double sampleRate, bool mono) noexcept
 {
     for (auto& line : delayLines)
     {
@@ -54,6 +72,13 @@ void EffectEngine::beginBlock (double, bool) noexcept
         line.lengthChanged = 0;
         line.lastSampleOfBlock = false;
     }
+
+    setDelayHighPass (sampleRate, mono, 100.0);
+
+    const auto rate = static_cast<float> (sampleRate);
+    for (int band = 0; band < 3; ++band)
+        for (int channel = 0; channel < 2; ++channel)
+            setPeakEq (band, channel, rate, peakEqBands[band].frequency, peakEqBands[band].gainDb, peakEqBands[band].bandwidth);
 }
 
 void EffectEngine::markLastSampleOfBlock() noexcept
@@ -67,29 +92,49 @@ void EffectEngine::processSample (double inL,
                                   double* outL,
                                   double* outR,
                                   double sampleRate,
-                                  bool,
-                                  bool,
-                                  double,
-                                  bool,
-                                  double,
-                                  bool,
-                                  bool,
-                                  bool,
-                                  double,
-                                  double,
-                                  double,
-                                  bool,
-                                  double,
-                                  int,
+                                  bool distortionEnable,
+                                  bool distortionMode,
+                                  double distortionLevel,
+                                  bool filterEnable,
+                                  double filterLevel,
+                                  bool hpDelayLink,
+                                  bool lpDelayLink,
+                                  bool delayEnable,
+                                  double delayLevel,
+                                  double multiplierL,
+                                  double multiplierR,
+                                  bool reverse,
+                                  double bpm,
+                                  int numSamples,
                                   bool mono) noexcept
 {
+    const bool rateChanged = lastSampleRate != sampleRate;
     lastSampleRate = sampleRate;
 
-    *outL = inL;
-    if (! mono)
-        *outR = inR;
+    double left = inL, right = inR;
 
-    displaySample.store ((inL + (mono ? 0.0 : inR)) * 0.5, std::memory_order_relaxed);
+    if (distortionEnable)
+    {
+        // A level that is not a number would stay in the crush smoother for good: it counts as 0.
+        const auto level = std::isfinite (distortionLevel) ? distortionLevel : 0.0;
+
+        if (distortionMode)
+            crushSamples (inL, inR, level, sampleRate, rateChanged, left, right);
+        else
+            overdrive (inL, inR, level, left, right);
+    }
+
+    const auto sendTarget = oneKnobFilter (left, right, sampleRate, rateChanged, filterEnable, filterLevel, hpDelayLink, lpDelayLink, delayLevel);
+    tempoDelay (left, right, sendTarget, sampleRate, rateChanged, delayEnable, multiplierL, multiplierR, reverse, bpm, numSamples);
+
+    double limitedL = 0, limitedR = 0;
+    processLimiter (left, right, &limitedL, &limitedR, sampleRate, mono);
+
+    *outL = limitedL;
+    if (! mono)
+        *outR = limitedR;
+
+    displaySample.store ((limitedL + (mono ? 0.0 : limitedR)) * 0.5, std::memory_order_relaxed);
 }
 
 } // namespace kesmo

@@ -18,6 +18,8 @@ struct CrushState
     double crushOutL = 0, crushOutR = 0;
     double crushLevel = 0;
     double crushCoefficient = 0;
+    /** crushLevel to the power 0.1, refreshed together with crushCoefficient. */
+    double crushPower = 0;
 };
 
 /**
@@ -26,7 +28,10 @@ struct CrushState
     instance, used by one thread at a time; allocates only in prepare().
 
     The fields are public so that the block driver can reset and mark them per
-    block and so that tests can observe every state the stages keep.
+    block and so that tests can observe every state the stages keep. The
+    per-sample operations of each stage are defined inline in the stage
+    headers included at the end of this file, so that processSample() can be
+    compiled into one straight path.
 */
 class EffectEngine
 {
@@ -74,11 +79,66 @@ public:
     /** (left + right) / 2 of the last output frame; safe to read from any thread. */
     double getDisplaySample() const noexcept { return displaySample.load (std::memory_order_relaxed); }
 
+    //==============================================================================
+    // Distortion
+
+    /** Designs the peaking section of one equaliser band and channel; its state is kept. */
+    void setPeakEq (int band, int channel, float sampleRate, float frequency, float gainDb, float bandwidth) noexcept;
+
+    /** One step of an equaliser section, flushing what is not a normal number. */
+    double processPeakEq (int band, int channel, double x) noexcept;
+
+    /** The overdrive between its equaliser bands, for both channels. */
+    void overdrive (double inL, double inR, double level, double& outL, double& outR) noexcept;
+
+    /** Quantise, hold and smooth, for both channels. */
+    void crushSamples (double inL, double inR, double level, double sampleRate, bool rateChanged, double& outL, double& outR) noexcept;
+
+    //==============================================================================
+    // One-knob filter
+
+    /** One step of a channel's resonant low-pass; returns the filtered sample. */
+    double filterLowPass (double x, double sampleRate, double cutoff, double q, int channel) noexcept;
+
+    /** One step of a channel's resonant high-pass; returns the filtered sample. */
+    double filterHighPass (double x, double sampleRate, double cutoff, double q, int channel) noexcept;
+
+    /** Smooths the knob, filters both channels and returns the delay send target. */
+    double oneKnobFilter (double& left, double& right, double sampleRate, bool rateChanged, bool filterEnable, double filterLevel, bool hpDelayLink, bool lpDelayLink, double delayLevel) noexcept;
+
+    //==============================================================================
+    // Tempo delay
+
+    /** Designs the two high-pass stages of the delay input; the right channel only in stereo. */
+    void setDelayHighPass (double sampleRate, bool mono, double frequency) noexcept;
+
+    /** Designs one high-pass section; its state is kept. */
+    void setHighPassCoefficients (double frequency, double q, double sampleRate, int stage, int channel) noexcept;
+
+    /** One step of a delay-input high-pass section, flushing what is not a normal number. */
+    double processHighPass (int stage, int channel, double x) noexcept;
+
+    /** A note of multiplier sixteenths at this tempo, in samples, at most bufferLength. */
+    int32_t delayLengthSamples (double bpm, double multiplier, double sampleRate) const noexcept;
+
+    /** One frame of one channel's delay line; writes the tap's output to out. */
+    void processDelayLine (double x, double* out, int32_t length, double feedback, int channel, int32_t fadeLength, bool reverse) noexcept;
+
+    /** Smooths the send and adds both delay lines' outputs to the filtered pair. */
+    void tempoDelay (double& left, double& right, double sendTarget, double sampleRate, bool rateChanged, bool delayEnable, double multiplierL, double multiplierR, bool reverse, double bpm, int numSamples) noexcept;
+
+    //==============================================================================
+    // Output limiter
+
+    /** Limits one frame; writes outL, and outR unless mono. */
+    void processLimiter (double inL, double inR, double* outL, double* outR, double sampleRate, bool mono) noexcept;
+
+    //==============================================================================
     double filterPosition = 0.5;
     double delaySend = 0;
     DelayLine delayLines[2];
     std::unique_ptr<double[]> buffer[2];
-    std::atomic<double> displaySample { 0.0 };
+    std::atomic<double> displaySample{ 0.0 };
     Biquad highPass[2][2];
     Biquad peakEq[2][4];
     ResonantFilter lowPassFilter[2], highPassFilter[2];
@@ -91,6 +151,17 @@ public:
     double filterCoefficient = 0, sendCoefficient = 0;
     int32_t bufferLength = initialBufferLength;
     int32_t holdLength = 0;
+
+    /** What the knob mapping gave for the last smoothed position and rate. */
+    FilterMapping filterMapping;
+
+    /** The exponential of the last smoothed gain reduction, per channel. */
+    LimiterGainCache limiterGain[2];
 };
 
 } // namespace kesmo
+
+#include "dsp/Distortion.h"
+#include "dsp/OneKnobFilter.h"
+#include "dsp/OutputLimiter.h"
+#include "dsp/TempoDelay.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace kesmo
 {
@@ -37,11 +38,35 @@ struct DelayLine
     double forwardOut = 0;
     double reverseOut = 0;
 
-    // Cleared by the block driver before every block.
+    // Cleared before every block.
     double forwardCrossfade = 0, reverseCrossfade = 0;
     double segmentFadeIn = 0, segmentFadeOut = 0;
     int32_t lengthChanged = 0;
     bool lastSampleOfBlock = false;
+};
+
+/** The one-knob filter's settings for one smoothed knob position and sample rate. */
+struct FilterMapping
+{
+    enum class Side
+    {
+        centre,
+        lowPass,
+        highPass
+    };
+
+    double position = std::numeric_limits<double>::quiet_NaN();
+    double sampleRate = std::numeric_limits<double>::quiet_NaN();
+    Side side = Side::centre;
+    double t = 0, q = 0, cutoff = 0;
+    /** The resonant step's f and feedback for this cutoff, q and rate. */
+    double f = 0, feedback = 0;
+};
+
+/** The limiter gain belonging to one smoothed gain reduction. */
+struct LimiterGainCache
+{
+    double smoothed = 0, gain = 1;
 };
 
 } // namespace kesmo

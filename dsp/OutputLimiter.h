@@ -1,0 +1,98 @@
+#pragma once
+
+#include "dsp/EffectEngine.h"
+#include "dsp/EngineArithmetic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kesmo
+{
+
+/** Threshold, ratio, the level of a zero sample and ln 10 of the output limiter. */
+struct LimiterConstants
+{
+    static constexpr double threshold = -1.0;
+    static constexpr double ratio = 100.0;
+    static constexpr double silentLevel = -160.0;
+    static constexpr double ln10 = 2.302585092994046;
+};
+
+/** The level of a sample in dB, -160 for zero, flushed. */
+inline double limiterLevel (double x) noexcept
+{
+    return flush (x == 0.0 ? LimiterConstants::silentLevel : 20.0 * std::log10 (std::abs (x)));
+}
+
+/** The gain reduction in dB that the limiter's static curve asks for at a level. */
+inline double limiterGainReduction (double level) noexcept
+{
+    const auto d = level - LimiterConstants::threshold;
+    const auto limited = (2.0 * d < -0.1) ? level : flush (d / LimiterConstants::ratio + LimiterConstants::threshold);
+    return level - limited;
+}
+
+/** Advances one channel's detector by a gain reduction and returns the channel's gain. */
+inline double advanceLimiterDetector (LimiterState& state, LimiterGainCache& cache, double reduction, double attack, double release) noexcept
+{
+    const auto peak = std::max (reduction, (1.0 - release) * reduction + release * flush (state.peak));
+    const auto smoothed = flush (attack * flush (state.smoothed) + (1.0 - attack) * peak);
+    state.peak = flush (peak);
+    state.smoothed = smoothed;
+
+    // The gain changes only with the smoothed reduction, which stays put at rest and when settled.
+    if (smoothed != cache.smoothed)
+    {
+        cache.smoothed = smoothed;
+        cache.gain = std::exp (-smoothed / 20.0 * LimiterConstants::ln10);
+    }
+
+    return cache.gain;
+}
+
+inline void EffectEngine::processLimiter (double inL, double inR, double* outL, double* outR, double sampleRate, bool mono) noexcept
+{
+    if (sampleRate != limiterSampleRate)
+    {
+        limiterAttackCoefficient = smoothingCoefficient (1.0, sampleRate);
+        limiterReleaseCoefficient = smoothingCoefficient (500.0, sampleRate);
+        limiterSampleRate = sampleRate;
+    }
+
+    const auto a = limiterAttackCoefficient;
+    const auto r = limiterReleaseCoefficient;
+
+    inL = flush (inL);
+    const auto reductionL = limiterGainReduction (limiterLevel (inL));
+
+    if (mono)
+    {
+        *outL = advanceLimiterDetector (limiter[0], limiterGain[0], reductionL, a, r) * inL;
+        limiter[1] = LimiterState{};
+        return;
+    }
+
+    inR = flush (inR);
+    const auto reduction = std::max (reductionL, limiterGainReduction (limiterLevel (inR)));
+
+    // Linked channels that start alike stay alike: the right detector repeats the left one's result.
+    const bool linked = limiter[1].peak == limiter[0].peak && limiter[1].smoothed == limiter[0].smoothed;
+
+    const auto gainL = advanceLimiterDetector (limiter[0], limiterGain[0], reduction, a, r);
+    auto gainR = gainL;
+
+    if (linked)
+    {
+        limiter[1] = limiter[0];
+        limiterGain[1] = limiterGain[0];
+    }
+    else
+    {
+        gainR = advanceLimiterDetector (limiter[1], limiterGain[1], reduction, a, r);
+    }
+
+    *outL = gainL * inL;
+    *outR = gainR * inR;
+}
+
+} // namespace kesmo
