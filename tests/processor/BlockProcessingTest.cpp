@@ -34,6 +34,7 @@ void runEngineDirectly (kesmo::EffectEngine& engine,
                         bool mono,
                         double multiplierL,
                         double multiplierR,
+                        double bpm = 120.0,
                         double sampleRate = 48000.0)
 {
     const auto n = block.getNumSamples();
@@ -47,7 +48,7 @@ void runEngineDirectly (kesmo::EffectEngine& engine,
         if (i == n - 1)
             engine.markLastSampleOfBlock();
 
-        engine.processSample (left[i], right[i], left + i, right + i, sampleRate, true, true, static_cast<double> (processor.distortionParam->get()), true, static_cast<double> (processor.filterParam->get()), false, false, true, static_cast<double> (processor.delayParam->get()), multiplierL, multiplierR, true, 120.0, n, mono);
+        engine.processSample (left[i], right[i], left + i, right + i, sampleRate, true, true, static_cast<double> (processor.distortionParam->get()), true, static_cast<double> (processor.filterParam->get()), false, false, true, static_cast<double> (processor.delayParam->get()), multiplierL, multiplierR, true, bpm, n, mono);
     }
 }
 
@@ -245,25 +246,32 @@ TEST (BlockDriver, HostTempoWithFallbacks)
 
 TEST (BlockDriver, MatchesTheEngineDrivenFrameByFrame)
 {
-    // Half and 1/8 left, dotted 1/8 right: multipliers 1 and 1.5.
+    // Half with 1/16 left and dotted 1/8 right: multipliers 0.5 and 1.5, at the host's tempo, so that
+    // both echoes (3692 and 11076 frames) arrive within the render.
+    TestPlayHead playHead;
+    playHead.bpm = 97.5;
+
     for (const auto blockSize : { 1, 7, 64 })
     {
         KesmoAudioProcessor processor;
+        processor.setPlayHead (&playHead);
         prepare (processor, 48000.0, blockSize);
         engageEveryStage (processor);
         *processor.delayHalfParam = true;
+        *processor.delayL2Param = false;
+        *processor.delayL1Param = true;
         *processor.delayR4Param = false;
         *processor.delayR3Param = true;
 
         kesmo::EffectEngine engine;
         engine.prepare (48000.0);
 
-        for (int first = 0; first < 2048; first += blockSize)
+        for (int first = 0; first < 12288; first += blockSize)
         {
             auto actual = makeBlock<double> (2, blockSize, first);
             auto expected = makeBlock<double> (2, blockSize, first);
             process (processor, actual);
-            runEngineDirectly (engine, processor, expected, false, 1.0, 1.5);
+            runEngineDirectly (engine, processor, expected, false, 0.5, 1.5, 97.5);
             expectSameSamples (actual, expected, 2);
 
             ASSERT_TRUE (processor.engine->delayLines[0].lastSampleOfBlock);
