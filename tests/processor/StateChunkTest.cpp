@@ -1,3 +1,4 @@
+#include "../support/DefaultStateChunk.h"
 #include "processor/KesmoAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -8,49 +9,12 @@
 
 namespace
 {
-const std::string declaration = R"(<?xml version="1.0" encoding="UTF-8"?>)";
-
-const std::string defaultElement =
-    R"(<MYPLUGINSETTINGS dbEnable="1" dbStop1_8="0" dbStop1_4="0" dbStop1_2="0" dbDistortionEnable="1")"
-    R"( dbDistortion="0.0" dbDistortionMode="0" dbFilterEnable="1" dbFilter="0.5" dbHPDelayLink="0")"
-    R"( dbLPDelayLink="0" dbDelayEnable="1" dbDelay="0.0" dbDelayRev="0" dbDelayHalf="0" dbDelayDouble="0")"
-    R"( dbDelayLink="0" dbDelayL1="0" dbDelayL2="0" dbDelayL3="1" dbDelayL4="0" dbDelayR1="0" dbDelayR2="0")"
-    R"( dbDelayR3="0" dbDelayR4="1"/>)";
-
-using Bytes = std::vector<std::uint8_t>;
+using namespace kesmo::test;
 
 Bytes toBytes (const juce::MemoryBlock& block)
 {
     const auto* data = static_cast<const std::uint8_t*> (block.getData());
     return { data, data + block.getSize() };
-}
-
-void appendLittleEndian (Bytes& bytes, std::uint32_t value)
-{
-    for (int shift = 0; shift < 32; shift += 8)
-        bytes.push_back (static_cast<std::uint8_t> (value >> shift));
-}
-
-/** A chunk framed by hand, with any length field. */
-Bytes frame (const std::string& text, std::uint32_t lengthField, std::uint32_t magic = 0x21324356)
-{
-    Bytes bytes;
-    appendLittleEndian (bytes, magic);
-    appendLittleEndian (bytes, lengthField);
-    bytes.insert (bytes.end(), text.begin(), text.end());
-    bytes.push_back (0);
-    return bytes;
-}
-
-Bytes frame (const std::string& text)
-{
-    return frame (text, static_cast<std::uint32_t> (text.size()));
-}
-
-/** A chunk holding one element with the given tag and attributes. */
-Bytes chunkWith (const std::string& attributes, const std::string& tag = "MYPLUGINSETTINGS")
-{
-    return frame (declaration + " <" + tag + " " + attributes + "/>");
 }
 
 Bytes saveState (KesmoAudioProcessor& processor)
@@ -124,9 +88,9 @@ TEST (StateChunk, NewProcessorWritesTheDefaultChunkByteForByte)
     KesmoAudioProcessor processor;
     const auto bytes = saveState (processor);
 
-    const std::string text = declaration + " " + defaultElement;
+    const std::string text = xmlDeclaration + " " + defaultSettingsElement;
     ASSERT_EQ (text.size(), 455u);
-    EXPECT_EQ (bytes, frame (text));
+    EXPECT_EQ (bytes, defaultChunk());
     ASSERT_EQ (bytes.size(), 464u);
     EXPECT_EQ (Bytes (bytes.begin(), bytes.begin() + 8), (Bytes{ 0x56, 0x43, 0x32, 0x21, 0xC7, 0x01, 0x00, 0x00 }));
 
@@ -222,21 +186,21 @@ TEST (StateChunk, EveryFailureChangesNothingAndNotifiesNothing)
     const Case cases[] = {
         { "empty", {} },
         { "magic and length only", Bytes (valid.begin(), valid.begin() + 8) },
-        { "wrong magic", frame (std::string (valid.begin() + 8, valid.end() - 1), static_cast<std::uint32_t> (valid.size() - 9), 0x21324357) },
+        { "wrong magic", frameChunk (std::string (valid.begin() + 8, valid.end() - 1), static_cast<std::uint32_t> (valid.size() - 9), 0x21324357) },
         { "length 0", withLength (0) },
         { "length 0x80000000", withLength (0x80000000u) },
         { "length 0xffffffff", withLength (0xffffffffu) },
-        { "not XML", frame ("dbEnable=0") },
-        { "unclosed element", frame (declaration + R"( <MYPLUGINSETTINGS dbEnable="0")") },
+        { "not XML", frameChunk ("dbEnable=0") },
+        { "unclosed element", frameChunk (xmlDeclaration + R"( <MYPLUGINSETTINGS dbEnable="0")") },
         { "other tag", chunkWith (R"(dbEnable="0" dbDelay="0.5")", "MYPLUGINSETTING") },
     };
 
+    KesmoAudioProcessor processor;
+    setNonDefaultValues (processor);
+    const auto before = valuesOf (processor);
+
     for (const auto& c : cases)
     {
-        KesmoAudioProcessor processor;
-        setNonDefaultValues (processor);
-        const auto before = valuesOf (processor);
-
         NotificationCounter notifications (processor);
         loadState (processor, c.bytes);
 
@@ -244,16 +208,14 @@ TEST (StateChunk, EveryFailureChangesNothingAndNotifiesNothing)
         EXPECT_EQ (notifications.count, 0) << c.what;
     }
 
-    KesmoAudioProcessor processor;
-    const auto before = valuesOf (processor);
     processor.setStateInformation (nullptr, 0);
     EXPECT_EQ (valuesOf (processor), before);
 }
 
 TEST (StateChunk, AcceptedFramesAndElements)
 {
-    const std::string text = declaration + R"( <MYPLUGINSETTINGS dbEnable="0"/>)";
-    auto withoutZeroByte = frame (text);
+    const std::string text = xmlDeclaration + R"( <MYPLUGINSETTINGS dbEnable="0"/>)";
+    auto withoutZeroByte = frameChunk (text);
     withoutZeroByte.pop_back();
 
     struct Case
@@ -264,15 +226,17 @@ TEST (StateChunk, AcceptedFramesAndElements)
 
     const Case cases[] = {
         { "tag in lower case", chunkWith (R"(dbEnable="0")", "myPluginSettings") },
-        { "length larger than the data", frame (text, 5000) },
+        { "length larger than the data", frameChunk (text, 5000) },
         { "no closing zero byte", withoutZeroByte },
-        { "other attributes and children", frame (declaration + R"( <MYPLUGINSETTINGS dbEnable="0" extra="1"><CHILD dbDelay="1"/>text</MYPLUGINSETTINGS>)") },
+        { "other attributes and children", frameChunk (xmlDeclaration + R"( <MYPLUGINSETTINGS dbEnable="0" extra="1"><CHILD dbDelay="1"/>text</MYPLUGINSETTINGS>)") },
     };
+
+    KesmoAudioProcessor processor;
+    const auto before = valuesOf (processor);
 
     for (const auto& c : cases)
     {
-        KesmoAudioProcessor processor;
-        const auto before = valuesOf (processor);
+        *processor.enableParam = true;
         NotificationCounter notifications (processor);
         loadState (processor, c.bytes);
 
@@ -322,9 +286,9 @@ TEST (StateChunk, SwitchAttributeTexts)
         { "-0", false },
     };
 
+    KesmoAudioProcessor processor;
     for (const auto& c : cases)
     {
-        KesmoAudioProcessor processor;
         *processor.delayLinkParam = ! c.on;
         loadState (processor, chunkWith (std::string ("dbDelayLink=\"") + c.text + "\""));
         EXPECT_EQ (processor.delayLinkParam->get(), c.on) << '"' << c.text << '"';
@@ -353,9 +317,9 @@ TEST (StateChunk, LevelAttributeTexts)
         { "-NaN", 0.777f },
     };
 
+    KesmoAudioProcessor processor;
     for (const auto& c : cases)
     {
-        KesmoAudioProcessor processor;
         *processor.filterParam = 0.777f;
         loadState (processor, chunkWith (std::string ("dbFilter=\"") + c.text + "\""));
         EXPECT_EQ (processor.filterParam->get(), c.level) << '"' << c.text << '"';
