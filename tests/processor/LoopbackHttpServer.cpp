@@ -82,7 +82,30 @@ std::string LoopbackHttpServer::address (const std::string& pathAndQuery) const
 std::vector<std::string> LoopbackHttpServer::requestLines() const
 {
     const std::lock_guard<std::mutex> guard (lock);
+    std::vector<std::string> lines;
+    for (const auto& head : heads)
+        lines.push_back (head.substr (0, head.find ("\r\n")));
     return lines;
+}
+
+std::vector<std::vector<std::string>> LoopbackHttpServer::requestHeaderNames() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    std::vector<std::vector<std::string>> names;
+    for (const auto& head : heads)
+    {
+        names.emplace_back();
+        for (auto lineStart = head.find ("\r\n") + 2; lineStart < head.size();)
+        {
+            const auto lineEnd = head.find ("\r\n", lineStart);
+            if (lineEnd == lineStart || lineEnd == std::string::npos)
+                break;
+
+            names.back().push_back (head.substr (lineStart, head.find (':', lineStart) - lineStart));
+            lineStart = lineEnd + 2;
+        }
+    }
+    return names;
 }
 
 std::string LoopbackHttpServer::response (int status, const std::string& headers, const std::string& body)
@@ -135,7 +158,7 @@ void LoopbackHttpServer::handle (int connection)
 
     {
         const std::lock_guard<std::mutex> guard (lock);
-        lines.push_back (line);
+        heads.push_back (request.substr (0, request.find ("\r\n\r\n") + 2));
     }
 
     const auto answer = responder (target);

@@ -29,6 +29,9 @@ public:
     /** The request lines received so far, oldest first. */
     std::vector<std::string> requestLines() const;
 
+    /** The header names of each request received so far, oldest first. */
+    std::vector<std::vector<std::string>> requestHeaderNames() const;
+
     /** A complete response with the given status, optional headers and body; the connection closes after it. */
     static std::string response (int status, const std::string& headers = {}, const std::string& body = {});
 
@@ -44,7 +47,7 @@ private:
     int port = 0;
     std::atomic<bool> stopping{ false };
     mutable std::mutex lock;
-    std::vector<std::string> lines;
+    std::vector<std::string> heads;
     std::vector<int> heldConnections;
     std::thread thread;
 

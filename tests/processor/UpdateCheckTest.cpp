@@ -91,12 +91,16 @@ TEST (UpdateCheck, RefusedConnectionLeavesTheFlagClear)
     EXPECT_FALSE (checkAgainst ("http://127.0.0.1:" + std::to_string (port) + servicePath));
 }
 
-TEST (UpdateCheck, RequestLineCarriesTheVersion)
+TEST (UpdateCheck, RequestCarriesTheVersionAndNoHeadersOfItsOwn)
 {
     LoopbackHttpServer server ([] (const std::string&)
                                { return LoopbackHttpServer::response (204); });
     checkAgainst (server.address (servicePath));
     EXPECT_EQ (server.requestLines(), std::vector<std::string>{ expectedRequestLine });
+
+    // Only the transfer library's own headers: the check adds none.
+    const std::vector<std::string> ownHeaders{ "Host", "User-Agent", "Accept" };
+    EXPECT_EQ (server.requestHeaderNames(), std::vector<std::vector<std::string>>{ ownHeaders });
 }
 
 TEST (UpdateCheck, EveryProcessorMakesItsOwnRequest)
