@@ -88,8 +88,10 @@ void KesmoAudioProcessor::setStateInformation (const void* data, int sizeInBytes
 
             // The range limits every number but not-a-number, which would reach
             // the audio path unchanged; such a level keeps its value instead.
+            // A number beyond float's range is brought inside it first, since
+            // narrowing it is undefined; the range then limits it as before.
             if (! std::isnan (value))
-                parameter = static_cast<float> (value);
+                parameter = static_cast<float> (juce::jlimit (-2.0, 2.0, value));
         }
     }
 }

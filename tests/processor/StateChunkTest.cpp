@@ -315,6 +315,9 @@ TEST (StateChunk, LevelAttributeTexts)
         { " 0.25", 0.25f },
         { "nan", 0.777f },
         { "-NaN", 0.777f },
+        { "1e300", 1.0f },
+        { "-1e300", 0.0f },
+        { "inf", 1.0f },
     };
 
     KesmoAudioProcessor processor;
