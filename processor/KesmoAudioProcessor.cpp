@@ -1,5 +1,7 @@
 #include "processor/KesmoAudioProcessor.h"
 
+#include "editor/KesmoAudioProcessorEditor.h"
+
 KesmoAudioProcessor::KesmoAudioProcessor()
     : KesmoAudioProcessor (UpdateCheckSettings{})
 {
@@ -80,7 +82,7 @@ bool KesmoAudioProcessor::producesMidi() const { return false; }
 
 juce::AudioProcessorEditor* KesmoAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KesmoAudioProcessorEditor (*this);
 }
 
 bool KesmoAudioProcessor::hasEditor() const { return true; }
