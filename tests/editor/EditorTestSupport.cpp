@@ -28,6 +28,20 @@ std::vector<juce::AlertWindow*> alertWindowsOnDesktop()
     return windows;
 }
 
+UpdateCheckSettings refusedUpdateCheck()
+{
+    UpdateCheckSettings settings;
+    settings.baseAddress = "http://127.0.0.1:9/kesmo_update.php?v=";
+    return settings;
+}
+
+std::unique_ptr<KesmoAudioProcessor> makeQuietProcessor()
+{
+    auto processor = std::make_unique<KesmoAudioProcessor> (refusedUpdateCheck());
+    KesmoAudioProcessor::joinThread (processor->updateCheckThread);
+    return processor;
+}
+
 void setParameter (juce::AudioProcessorParameter& parameter, float normalisedValue)
 {
     parameter.setValueNotifyingHost (normalisedValue);

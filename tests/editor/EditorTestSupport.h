@@ -99,6 +99,12 @@ private:
     EditorEnvironment previous;
 };
 
+/** Settings under which a processor's update check is refused at once, on this machine. */
+UpdateCheckSettings refusedUpdateCheck();
+
+/** A processor whose update check has already ended without finding anything, so that the tests own its flag. */
+std::unique_ptr<KesmoAudioProcessor> makeQuietProcessor();
+
 /** A processor and its editor, showing on the desktop, with the real timer stopped so that the tests drive every tick. */
 struct EditorFixture : public ::testing::Test
 {
@@ -119,7 +125,7 @@ struct EditorFixture : public ::testing::Test
     KesmoEditorTestAccess access() { return { *editor }; }
 
     ScopedEnvironment environment;
-    std::unique_ptr<KesmoAudioProcessor> processor = std::make_unique<KesmoAudioProcessor>();
+    std::unique_ptr<KesmoAudioProcessor> processor = makeQuietProcessor();
     std::unique_ptr<KesmoAudioProcessorEditor> editor;
 };
 

@@ -48,6 +48,7 @@ const ExpectedControl expectedControls[] = {
 struct ProcessorWithExtraParameters : public KesmoAudioProcessor
 {
     ProcessorWithExtraParameters()
+        : KesmoAudioProcessor (refusedUpdateCheck())
     {
         addParameter (new juce::AudioParameterBool (juce::ParameterID{ "dbExtraSwitch", 0 }, "Extra Switch", false));
         addParameter (new juce::AudioParameterFloat (juce::ParameterID{ "dbExtraLevel", 0 }, "Extra Level", 0.0f, 1.0f, 0.0f));
@@ -206,7 +207,7 @@ TEST (EditorParamError, AnUnknownSwitchShowsOneWarningAndEveryKnownControlIsStil
 TEST (EditorTeardown, OpensAndClosesRepeatedlyWhileAnotherThreadProcesses)
 {
     ScopedEnvironment environment;
-    KesmoAudioProcessor processor;
+    KesmoAudioProcessor processor (refusedUpdateCheck());
     processor.setPlayConfigDetails (2, 2, 48000.0, 256);
     processor.prepareToPlay (48000.0, 256);
 
