@@ -26,7 +26,7 @@ juce::Image paintButton (juce::Button& button, int width, int height)
     return canvas;
 }
 
-// What drawing an opaque frame onto the marker canvas must leave there.
+// What filling with an opaque colour over the marker leaves there.
 juce::Colour expectedOver (juce::Colour frame, juce::Colour background)
 {
     juce::Image reference (juce::Image::ARGB, 1, 1, false);
@@ -37,22 +37,22 @@ juce::Colour expectedOver (juce::Colour frame, juce::Colour background)
     return reference.getPixelAt (0, 0);
 }
 
+// The canvas must hold the chosen frame, unscaled, in its top-left corner and
+// the marker everywhere else.
 void expectShowsFrame (const juce::Image& canvas, const juce::Image& strip, bool onFrame, const juce::String& context)
 {
-    const auto frameWidth = strip.getWidth();
-    const auto frameHeight = strip.getHeight() / 2;
-    const auto sourceTop = onFrame ? frameHeight : 0;
-    int mismatches = 0;
+    auto expected = makeCanvas (canvas.getWidth(), canvas.getHeight());
+    if (strip.isValid())
+    {
+        const auto frameHeight = strip.getHeight() / 2;
+        juce::Graphics g (expected);
+        g.drawImageAt (strip.getClippedImage ({ 0, onFrame ? frameHeight : 0, strip.getWidth(), frameHeight }), 0, 0);
+    }
 
+    int mismatches = 0;
     for (int y = 0; y < canvas.getHeight(); ++y)
         for (int x = 0; x < canvas.getWidth(); ++x)
-        {
-            const auto inFrame = x < frameWidth && y < frameHeight;
-            const auto expected = inFrame ? expectedOver (strip.getPixelAt (x, sourceTop + y), juce::Colour (untouched))
-                                          : juce::Colour (untouched);
-            if (canvas.getPixelAt (x, y) != expected)
-                ++mismatches;
-        }
+            mismatches += canvas.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
 
     EXPECT_EQ (mismatches, 0) << context;
 }
