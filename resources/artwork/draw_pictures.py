@@ -275,7 +275,7 @@ def draw_top_rail(ctx):
     ctx.rectangle(512, 44, 196, 1)
     ctx.set_source_rgba(0.95, 0.55, 0.12, 0.9)
     ctx.fill()
-    caption(ctx, "TOUCH THE ROLLER TO BRAKE", 610, 60, 7.5, (0.68, 0.68, 0.66), spacing=1.0, align="center", bold=False)
+    caption(ctx, "CLICK THE ROLLER TO STOP", 610, 60, 7.5, (0.68, 0.68, 0.66), spacing=1.0, align="center", bold=False)
     for i in range(3):
         cx = 574 + i * 36
         ctx.arc(cx, 74, 2.2, 0, 2 * math.pi)
@@ -832,13 +832,13 @@ def note(ctx, cx, cy, flags, dotted):
     ctx.arc(0, 0, 1, 0, 2 * math.pi)
     ctx.restore()
     ctx.fill()
-    ctx.rectangle(3.6, -19, 1.7, 18)
+    ctx.rectangle(3.5, -22, 1.9, 21)
     ctx.fill()
     for i in range(flags):
-        y = -19 + i * 5.5
+        y = -22 + i * 6.5
         ctx.move_to(5.3, y)
-        ctx.curve_to(5.8, y + 3.5, 11.5, y + 5, 9.5, y + 12)
-        ctx.curve_to(9.8, y + 7.5, 7.5, y + 5.8, 5.3, y + 4.6)
+        ctx.curve_to(5.6, y + 4, 12.5, y + 5, 11, y + 13)
+        ctx.curve_to(11.2, y + 8.5, 8, y + 6.6, 5.3, y + 5.6)
         ctx.close_path()
         ctx.fill()
     if dotted:
@@ -924,7 +924,7 @@ def symbol_link(ctx, fw, fh):
 
 def symbol_note(flags, dotted):
     def draw(ctx, fw, fh):
-        note(ctx, fw / 2 - 4, fh / 2 + 8, flags, dotted)
+        note(ctx, fw / 2 - 4, fh / 2 + 9, flags, dotted)
 
     return draw
 
