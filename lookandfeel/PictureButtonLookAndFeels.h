@@ -7,13 +7,13 @@
 namespace kesmo
 {
 /** A toggle button drawn as one frame of a two-frame strip picture: the
-        upper frame while off, the lower one while on. */
+    upper frame while off, the lower one while on. */
 template <juce::Image (*strip)()>
 class PictureStripLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     /** Draws the frame unscaled at the button's top-left corner; hover,
-            press and the enabled state leave it unchanged. */
+        press and the enabled state leave it unchanged. */
     void drawTickBox (juce::Graphics& g,
                       juce::Component&,
                       float,
@@ -34,7 +34,7 @@ public:
 };
 
 /** A toggle button that draws nothing, leaving a click area over the
-        pictures painted underneath it. */
+    pictures painted underneath it. */
 template <juce::Image (*hitArea)()>
 class HitAreaLookAndFeel : public juce::LookAndFeel_V4
 {

@@ -341,7 +341,7 @@ def draw_slot(ctx, x, labels, label_side=-1):
             caption(ctx, text, x + SLIDER_WIDTH + 11, ty + 3, 8, (0.95, 0.95, 0.93))
 
 
-def draw_section_well(ctx, px, py):
+def draw_plate_pad(ctx, px, py):
     rounded(ctx, px + 1, py + 2, 58, 45, 7)
     ctx.set_source_rgba(0, 0, 0, 0.3)
     ctx.fill()
@@ -349,7 +349,7 @@ def draw_section_well(ctx, px, py):
 
 def draw_distortion(ctx):
     draw_panel(ctx, DISTORTION_PANEL, RED, 21)
-    draw_section_well(ctx, *SECTION_PLATES[0])
+    draw_plate_pad(ctx, *SECTION_PLATES[0])
     caption(ctx, "DISTORTION", 256, 130, 15, (0.98, 0.95, 0.92), spacing=1.2, align="center")
     ctx.rectangle(204, 138, 104, 1.5)
     ctx.set_source_rgba(1, 1, 1, 0.55)
@@ -392,7 +392,7 @@ def draw_distortion(ctx):
 
 def draw_filter(ctx):
     draw_panel(ctx, FILTER_PANEL, BLUE, 22)
-    draw_section_well(ctx, *SECTION_PLATES[1])
+    draw_plate_pad(ctx, *SECTION_PLATES[1])
     caption(ctx, "FILTER", 568, 130, 15, (0.94, 0.97, 1.0), spacing=1.5, align="center")
     ctx.rectangle(520, 138, 96, 1.5)
     ctx.set_source_rgba(1, 1, 1, 0.55)
@@ -415,7 +415,7 @@ def draw_filter(ctx):
 
 def draw_delay(ctx):
     draw_panel(ctx, DELAY_PANEL, GREEN, 23)
-    draw_section_well(ctx, *SECTION_PLATES[2])
+    draw_plate_pad(ctx, *SECTION_PLATES[2])
     caption(ctx, "DELAY", 902, 130, 15, (0.94, 1.0, 0.95), spacing=1.8, align="center")
     ctx.rectangle(862, 138, 80, 1.5)
     ctx.set_source_rgba(1, 1, 1, 0.55)
