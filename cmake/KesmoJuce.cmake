@@ -61,3 +61,9 @@ endif()
 if(KESMO_AAX_SDK_PATH)
     juce_set_aax_sdk_path("${KESMO_AAX_SDK_PATH}")
 endif()
+
+# JUCE's headers are not the project's to fix: the project's own sources see
+# them as system headers, so the warning set speaks only of the project's code.
+if(NOT MSVC)
+    list(APPEND KESMO_WARNING_FLAGS -isystem "${_kesmo_juce_dir}/modules")
+endif()

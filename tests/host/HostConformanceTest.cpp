@@ -81,7 +81,9 @@ TEST_P (HostConformance, ParametersInHostOrder)
     }
 
     if (extra == 1)
+    {
         EXPECT_EQ (parameters[25]->getName (100).toLowerCase(), "bypass");
+    }
 }
 
 // A VST3 host keeps its own copy of the value it sent, so the snapped value
