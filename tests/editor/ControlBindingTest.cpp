@@ -159,7 +159,9 @@ TEST_F (EditorFixture, ASliderPressWithoutMovementSendsOnlyTheGesture)
 {
     tick();
     GestureRecorder recorder (*processor);
-    drag (slider ("Filter Level"), { 39.0f, 130.0f }, {});
+
+    // On the track well below the knob, which stands at the middle: the value stays.
+    drag (slider ("Filter Level"), { 39.0f, 270.0f }, {});
     EXPECT_EQ (recorder.text(), "dbFilter");
     EXPECT_EQ (processor->filterParam->get(), 0.5f);
 }

@@ -25,25 +25,9 @@ juce::String rollerPictureName (const juce::Image& roller)
     return matches.size() == 1 ? matches[0] : "?" + matches.joinIntoString ("|");
 }
 
-/** Placeholder artwork may repeat one picture four times; then only the roller's state can be checked. */
-bool rollerPicturesAreDistinct()
-{
-    const auto pictures = rollerPictures();
-
-    for (size_t i = 0; i < pictures.size(); ++i)
-        for (size_t j = i + 1; j < pictures.size(); ++j)
-            if (samePixels (pictures[i].second, pictures[j].second))
-                return false;
-
-    return true;
-}
-
 void expectRollerPicture (const juce::Image& roller, const juce::String& expected)
 {
-    if (rollerPicturesAreDistinct())
-    {
-        EXPECT_EQ (rollerPictureName (roller), expected);
-    }
+    EXPECT_EQ (rollerPictureName (roller), expected);
 }
 
 struct Rgba
