@@ -25,11 +25,6 @@ juce::String rollerPictureName (const juce::Image& roller)
     return matches.size() == 1 ? matches[0] : "?" + matches.joinIntoString ("|");
 }
 
-void expectRollerPicture (const juce::Image& roller, const juce::String& expected)
-{
-    EXPECT_EQ (rollerPictureName (roller), expected);
-}
-
 struct Rgba
 {
     int r, g, b, a;
@@ -359,7 +354,7 @@ TEST_F (EditorFixture, TheRollerSpinsUpAndDownByTheTickTable)
 
     auto state = access();
     juce::String previous = "sharp1";
-    expectRollerPicture (state.rollerImage(), previous);
+    EXPECT_EQ (rollerPictureName (state.rollerImage()), previous);
 
     for (size_t i = 0; i < std::size (steps); ++i)
     {
@@ -376,12 +371,12 @@ TEST_F (EditorFixture, TheRollerSpinsUpAndDownByTheTickTable)
         const juce::String expected = step.picture;
         if (expected.isEmpty())
         {
-            expectRollerPicture (state.rollerImage(), previous);
+            EXPECT_EQ (rollerPictureName (state.rollerImage()), previous);
             EXPECT_EQ (state.rollerFrameToggle(), toggleBefore);
         }
         else
         {
-            expectRollerPicture (state.rollerImage(), expected);
+            EXPECT_EQ (rollerPictureName (state.rollerImage()), expected);
             EXPECT_NE (state.rollerFrameToggle(), toggleBefore);
             EXPECT_EQ (state.lastRollerTick(), tickBefore);
             previous = expected;
@@ -394,7 +389,7 @@ TEST_F (EditorFixture, TheRollerSpinsUpAndDownByTheTickTable)
 TEST_F (EditorFixture, TheFirstTickWhileRunningShowsTheSecondBlurredFrame)
 {
     tick();
-    expectRollerPicture (access().rollerImage(), "blur2");
+    EXPECT_EQ (rollerPictureName (access().rollerImage()), juce::String ("blur2"));
     EXPECT_TRUE (access().rollerFrameToggle());
     EXPECT_EQ (access().rollerInterval(), -5.0f);
     EXPECT_EQ (access().tickCount(), 1);
