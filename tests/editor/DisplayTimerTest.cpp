@@ -171,15 +171,14 @@ TEST_F (EditorFixture, TheBadgeShowsWhileANewerVersionExists)
 
 TEST_F (EditorFixture, HistoriesTakeTheStopValueDuringAStopAndBarsTakeEveryFifthTick)
 {
-    auto state = access();
-
     // No stop: the engine's output, silent here, whatever the stop stage shows.
     processor->stopDisplayValue.store (0.9);
     tick();
-    EXPECT_EQ (state.levelHistory()[199], processor->getDisplayValue());
-    EXPECT_EQ (state.levelHistory()[199], 0.5);
+    EXPECT_EQ (access().levelHistory()[199], processor->getDisplayValue());
+    EXPECT_EQ (access().levelHistory()[199], 0.5);
 
     recreateEditor();
+    auto state = access();
     processor->stopFactor.store (4.0);
 
     std::vector<double> pushed;
