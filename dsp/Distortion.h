@@ -11,19 +11,24 @@ namespace kesmo
 /** The quality of a peaking band of the given bandwidth value, in single precision. */
 float peakEqQuality (float bandwidth) noexcept;
 
-inline double EffectEngine::processPeakEq (int band, int channel, double x) noexcept
+/** One step of an equaliser section whose input is already flushed. Its state is only ever stored flushed,
+    so moving it along needs no second flush. */
+inline double stepPeakEq (Biquad& s, double x) noexcept
 {
     // The single-precision 1e-20 keeps the recursion away from subnormals.
     constexpr double offset = static_cast<double> (1e-20f);
 
-    auto& s = peakEq[channel][band];
-    x = flush (x);
     const auto y = flush (s.b1 * s.x1 + s.b0 * x + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2 + offset);
-    s.x2 = flush (s.x1);
-    s.y2 = flush (s.y1);
+    s.x2 = s.x1;
+    s.y2 = s.y1;
     s.x1 = x;
     s.y1 = y;
     return y;
+}
+
+inline double EffectEngine::processPeakEq (int band, int channel, double x) noexcept
+{
+    return stepPeakEq (peakEq[channel][band], flush (x));
 }
 
 inline void EffectEngine::overdrive (double inL, double inR, double level, double& outL, double& outR) noexcept
@@ -33,7 +38,12 @@ inline void EffectEngine::overdrive (double inL, double inR, double level, doubl
     const auto aR = equalise ? processPeakEq (0, 1, inR) : inR;
 
     const auto drive = level * 15.0 + 1.0;
-    const auto limit = 1.0 / drive;
+    if (level != overdriveLimitLevel)
+    {
+        overdriveLimit = 1.0 / drive;
+        overdriveLimitLevel = level;
+    }
+    const auto limit = overdriveLimit;
 
     const auto shape = [drive, limit] (double a)
     {
@@ -50,8 +60,8 @@ inline void EffectEngine::overdrive (double inL, double inR, double level, doubl
     {
         sL = processPeakEq (2, 0, sL);
         sR = processPeakEq (2, 1, sR);
-        sL = processPeakEq (1, 0, sL);
-        sR = processPeakEq (1, 1, sR);
+        sL = stepPeakEq (peakEq[0][1], sL);
+        sR = stepPeakEq (peakEq[1][1], sR);
     }
 
     outL = (1.0 - level) * inL + level * sL;

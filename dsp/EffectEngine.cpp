@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace kesmo
 {
@@ -73,68 +74,29 @@ void EffectEngine::beginBlock (double sampleRate, bool mono) noexcept
         line.lastSampleOfBlock = false;
     }
 
-    setDelayHighPass (sampleRate, mono, 100.0);
+    // The designs depend on the rate alone: sections already designed for it keep their coefficients.
+    if (sampleRate != highPassDesignRate[0] || (! mono && sampleRate != highPassDesignRate[1]))
+    {
+        setDelayHighPass (sampleRate, mono, 100.0);
+        highPassDesignRate[0] = sampleRate;
+        if (! mono)
+            highPassDesignRate[1] = sampleRate;
+    }
 
     const auto rate = static_cast<float> (sampleRate);
-    for (int band = 0; band < 3; ++band)
-        for (int channel = 0; channel < 2; ++channel)
-            setPeakEq (band, channel, rate, peakEqBands[band].frequency, peakEqBands[band].gainDb, peakEqBands[band].bandwidth);
+    if (rate != peakEqDesignRate)
+    {
+        for (int band = 0; band < 3; ++band)
+            for (int channel = 0; channel < 2; ++channel)
+                setPeakEq (band, channel, rate, peakEqBands[band].frequency, peakEqBands[band].gainDb, peakEqBands[band].bandwidth);
+        peakEqDesignRate = rate;
+    }
 }
 
 void EffectEngine::markLastSampleOfBlock() noexcept
 {
     for (auto& line : delayLines)
         line.lastSampleOfBlock = true;
-}
-
-void EffectEngine::processSample (double inL,
-                                  double inR,
-                                  double* outL,
-                                  double* outR,
-                                  double sampleRate,
-                                  bool distortionEnable,
-                                  bool distortionMode,
-                                  double distortionLevel,
-                                  bool filterEnable,
-                                  double filterLevel,
-                                  bool hpDelayLink,
-                                  bool lpDelayLink,
-                                  bool delayEnable,
-                                  double delayLevel,
-                                  double multiplierL,
-                                  double multiplierR,
-                                  bool reverse,
-                                  double bpm,
-                                  int numSamples,
-                                  bool mono) noexcept
-{
-    const bool rateChanged = lastSampleRate != sampleRate;
-    lastSampleRate = sampleRate;
-
-    double left = inL, right = inR;
-
-    if (distortionEnable)
-    {
-        // A level that is not a number would stay in the crush smoother for good: it counts as 0.
-        const auto level = std::isfinite (distortionLevel) ? distortionLevel : 0.0;
-
-        if (distortionMode)
-            crushSamples (inL, inR, level, sampleRate, rateChanged, left, right);
-        else
-            overdrive (inL, inR, level, left, right);
-    }
-
-    const auto sendTarget = oneKnobFilter (left, right, sampleRate, rateChanged, filterEnable, filterLevel, hpDelayLink, lpDelayLink, delayLevel);
-    tempoDelay (left, right, sendTarget, sampleRate, rateChanged, delayEnable, multiplierL, multiplierR, reverse, bpm, numSamples);
-
-    double limitedL = 0, limitedR = 0;
-    processLimiter (left, right, &limitedL, &limitedR, sampleRate, mono);
-
-    *outL = limitedL;
-    if (! mono)
-        *outR = limitedR;
-
-    displaySample.store ((limitedL + (mono ? 0.0 : limitedR)) * 0.5, std::memory_order_relaxed);
 }
 
 } // namespace kesmo

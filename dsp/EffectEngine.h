@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <limits>
 #include <memory>
 
 namespace kesmo
@@ -29,9 +30,9 @@ struct CrushState
 
     The fields are public so that the block driver can reset and mark them per
     block and so that tests can observe every state the stages keep. The
-    per-sample operations of each stage are defined inline in the stage
-    headers included at the end of this file, so that processSample() can be
-    compiled into one straight path.
+    per-sample operations of each stage, and processSample() itself, are
+    defined inline in the headers included at the end of this file, so that
+    the block driver's frame loop compiles into one straight path.
 */
 class EffectEngine
 {
@@ -121,6 +122,9 @@ public:
     /** A note of multiplier sixteenths at this tempo, in samples, at most bufferLength. */
     int32_t delayLengthSamples (double bpm, double multiplier, double sampleRate) const noexcept;
 
+    /** delayLengthSamples(), worked out again only when one of its inputs changes. */
+    int32_t cachedDelayLength (int channel, double bpm, double multiplier, double sampleRate) noexcept;
+
     /** One frame of one channel's delay line; writes the tap's output to out. */
     void processDelayLine (double x, double* out, int32_t length, double feedback, int channel, int32_t fadeLength, bool reverse) noexcept;
 
@@ -157,6 +161,20 @@ public:
 
     /** The exponential of the last smoothed gain reduction, per channel. */
     LimiterGainCache limiterGain[2];
+
+    /** Each delay line's length for the last tempo, note, rate and buffer length. */
+    DelayLengthCache delayLengthCache[2];
+
+    /** 1 / fadeLength for the last block length. */
+    int32_t fadeStepLength = 0;
+    double fadeStep = 0;
+
+    /** The rates the delay-input high-pass of each channel and the equaliser were last designed for. */
+    double highPassDesignRate[2] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN() };
+    float peakEqDesignRate = std::numeric_limits<float>::quiet_NaN();
+
+    /** The overdrive's clip bound 1 / drive for the last level. */
+    double overdriveLimitLevel = 0, overdriveLimit = 1;
 };
 
 } // namespace kesmo
@@ -164,4 +182,5 @@ public:
 #include "dsp/Distortion.h"
 #include "dsp/OneKnobFilter.h"
 #include "dsp/OutputLimiter.h"
+#include "dsp/ProcessSample.h"
 #include "dsp/TempoDelay.h"

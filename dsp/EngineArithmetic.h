@@ -3,16 +3,27 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace kesmo
 {
 
-/** A value that is not a normal double (zero, subnormal, infinite or NaN) becomes 0. */
+/** A value that is not a normal double (zero, subnormal, infinite or NaN) becomes 0.
+
+    Written as a branch that is nearly always predicted right, so that the value itself does not wait for the
+    test on the long chains of the equaliser, the high-pass and the limiter.
+*/
 inline double flush (double x) noexcept
 {
-    const auto magnitude = std::abs (x);
-    return (magnitude >= DBL_MIN && magnitude <= DBL_MAX) ? x : 0.0;
+    uint64_t bits;
+    std::memcpy (&bits, &x, sizeof (bits));
+    const auto exponent = (bits >> 52) & 0x7ffu;
+
+    // Normal numbers have a biased exponent from 1 to 0x7fe.
+    if (__builtin_expect (exponent - 1u < 0x7feu, 1))
+        return x;
+    return 0.0;
 }
 
 /** 1 for zero and positive values, -1 for negative ones; infinities keep their sign. */

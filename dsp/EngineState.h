@@ -63,6 +63,14 @@ struct FilterMapping
     double f = 0, feedback = 0;
 };
 
+/** A delay length and the tempo, note, rate and buffer length it belongs to. */
+struct DelayLengthCache
+{
+    double bpm = std::numeric_limits<double>::quiet_NaN();
+    double multiplier = 0, sampleRate = 0;
+    int32_t bufferLength = 0, length = 0;
+};
+
 /** The limiter gain belonging to one smoothed gain reduction. */
 struct LimiterGainCache
 {

@@ -32,11 +32,24 @@ inline double limiterGainReduction (double level) noexcept
     return level - limited;
 }
 
-/** Advances one channel's detector by a gain reduction and returns the channel's gain. */
+/** Below this magnitude a sample's level lies under -1.05 dB (20 log10 0.886 = -1.0513), where the static
+    curve asks for no reduction at all. */
+constexpr double limiterQuietAmplitude = 0.886;
+
+/** The gain reduction for a flushed sample; quiet samples need no logarithm to know that it is 0. */
+inline double limiterSampleReduction (double x) noexcept
+{
+    if (std::abs (x) < limiterQuietAmplitude)
+        return 0.0;
+    return limiterGainReduction (limiterLevel (x));
+}
+
+/** Advances one channel's detector by a gain reduction and returns the channel's gain. The state is only
+    ever stored flushed, so it needs no second flush when it is loaded. */
 inline double advanceLimiterDetector (LimiterState& state, LimiterGainCache& cache, double reduction, double attack, double release) noexcept
 {
-    const auto peak = std::max (reduction, (1.0 - release) * reduction + release * flush (state.peak));
-    const auto smoothed = flush (attack * flush (state.smoothed) + (1.0 - attack) * peak);
+    const auto peak = std::max (reduction, (1.0 - release) * reduction + release * state.peak);
+    const auto smoothed = flush (attack * state.smoothed + (1.0 - attack) * peak);
     state.peak = flush (peak);
     state.smoothed = smoothed;
 
@@ -63,7 +76,7 @@ inline void EffectEngine::processLimiter (double inL, double inR, double* outL, 
     const auto r = limiterReleaseCoefficient;
 
     inL = flush (inL);
-    const auto reductionL = limiterGainReduction (limiterLevel (inL));
+    const auto reductionL = limiterSampleReduction (inL);
 
     if (mono)
     {
@@ -73,22 +86,26 @@ inline void EffectEngine::processLimiter (double inL, double inR, double* outL, 
     }
 
     inR = flush (inR);
-    const auto reduction = std::max (reductionL, limiterGainReduction (limiterLevel (inR)));
+    const auto reduction = std::max (reductionL, limiterSampleReduction (inR));
 
     // Linked channels that start alike stay alike: the right detector repeats the left one's result.
-    const bool linked = limiter[1].peak == limiter[0].peak && limiter[1].smoothed == limiter[0].smoothed;
+    auto& left = limiter[0];
+    auto& right = limiter[1];
+    const bool linked = right.peak == left.peak && right.smoothed == left.smoothed;
 
-    const auto gainL = advanceLimiterDetector (limiter[0], limiterGain[0], reduction, a, r);
+    const auto gainL = advanceLimiterDetector (left, limiterGain[0], reduction, a, r);
     auto gainR = gainL;
 
     if (linked)
     {
-        limiter[1] = limiter[0];
-        limiterGain[1] = limiterGain[0];
+        right.peak = left.peak;
+        right.smoothed = left.smoothed;
+        limiterGain[1].smoothed = left.smoothed;
+        limiterGain[1].gain = gainL;
     }
     else
     {
-        gainR = advanceLimiterDetector (limiter[1], limiterGain[1], reduction, a, r);
+        gainR = advanceLimiterDetector (right, limiterGain[1], reduction, a, r);
     }
 
     *outL = gainL * inL;

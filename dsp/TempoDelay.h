@@ -22,16 +22,20 @@ inline int64_t wrapTap (int64_t index, int32_t length) noexcept
     return index;
 }
 
-inline double EffectEngine::processHighPass (int stage, int channel, double x) noexcept
+/** One step of a high-pass section whose input is already flushed. */
+inline double stepHighPass (Biquad& s, double x) noexcept
 {
-    auto& s = highPass[channel][stage];
-    x = flush (x);
     const auto y = flush (s.b0 * x + s.b1 * s.x1 + s.b2 * s.x2 - s.a1 * s.y1 - s.a2 * s.y2);
     s.x2 = s.x1;
     s.y2 = s.y1;
     s.x1 = x;
     s.y1 = y;
     return y;
+}
+
+inline double EffectEngine::processHighPass (int stage, int channel, double x) noexcept
+{
+    return stepHighPass (highPass[channel][stage], flush (x));
 }
 
 inline int32_t EffectEngine::delayLengthSamples (double bpm, double multiplier, double sampleRate) const noexcept
@@ -45,6 +49,20 @@ inline int32_t EffectEngine::delayLengthSamples (double bpm, double multiplier, 
     return std::min (bufferLength, static_cast<int32_t> (samples));
 }
 
+inline int32_t EffectEngine::cachedDelayLength (int channel, double bpm, double multiplier, double sampleRate) noexcept
+{
+    auto& c = delayLengthCache[channel];
+    if (bpm != c.bpm || multiplier != c.multiplier || sampleRate != c.sampleRate || bufferLength != c.bufferLength)
+    {
+        c.bpm = bpm;
+        c.multiplier = multiplier;
+        c.sampleRate = sampleRate;
+        c.bufferLength = bufferLength;
+        c.length = delayLengthSamples (bpm, multiplier, sampleRate);
+    }
+    return c.length;
+}
+
 inline void EffectEngine::processDelayLine (double x, double* out, int32_t length, double feedback, int channel, int32_t fadeLength, bool reverse) noexcept
 {
     auto& d = delayLines[channel];
@@ -52,7 +70,11 @@ inline void EffectEngine::processDelayLine (double x, double* out, int32_t lengt
     const auto N = bufferLength;
     const auto L = static_cast<uint32_t> (length);
     const auto F = static_cast<uint32_t> (fadeLength);
-    const auto fadeStep = 1.0 / static_cast<double> (fadeLength);
+    if (fadeLength != fadeStepLength)
+    {
+        fadeStep = 1.0 / static_cast<double> (fadeLength);
+        fadeStepLength = fadeLength;
+    }
 
     if (static_cast<double> (length) != d.lastLength && d.lengthChanged == 0)
         d.lengthChanged = 1;
@@ -128,12 +150,12 @@ inline void EffectEngine::tempoDelay (double& left, double& right, double sendTa
     const auto enabled = delayEnable ? 1.0 : 0.0;
 
     double yL = 0, yR = 0;
-    const auto xL = processHighPass (1, 0, processHighPass (0, 0, left));
-    processDelayLine (xL, &yL, delayLengthSamples (bpm, multiplierL, sampleRate), feedback, 0, numSamples, reverse);
+    const auto xL = stepHighPass (highPass[0][1], processHighPass (0, 0, left));
+    processDelayLine (xL, &yL, cachedDelayLength (0, bpm, multiplierL, sampleRate), feedback, 0, numSamples, reverse);
     left = delaySend * yL * enabled + left;
 
-    const auto xR = processHighPass (1, 1, processHighPass (0, 1, right));
-    processDelayLine (xR, &yR, delayLengthSamples (bpm, multiplierR, sampleRate), feedback, 1, numSamples, reverse);
+    const auto xR = stepHighPass (highPass[1][1], processHighPass (0, 1, right));
+    processDelayLine (xR, &yR, cachedDelayLength (1, bpm, multiplierR, sampleRate), feedback, 1, numSamples, reverse);
     right = delaySend * yR * enabled + right;
 }
 

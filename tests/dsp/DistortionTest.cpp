@@ -71,11 +71,6 @@ TEST (PeakEq, StepFlushesWhatIsNotANormalNumber)
         EXPECT_EQ (engine.processPeakEq (0, 0, x), static_cast<double> (1e-20f)) << x;
         EXPECT_EQ (s.x1, 0.0) << x;
     }
-
-    // The previous input is flushed again as it moves on.
-    s.x1 = 1e-310;
-    engine.processPeakEq (0, 0, 0.5);
-    EXPECT_EQ (s.x2, 0.0);
 }
 
 TEST (Overdrive, LevelZeroReturnsTheInputAndLeavesTheEqualiserAlone)

@@ -188,3 +188,18 @@ TEST (EffectEngine, DisplaySampleIsTheMeanOfTheLimitedFrame)
     EXPECT_EQ (engine.getDisplaySample(), 0.4);
     EXPECT_EQ (untouched, 7.0);
 }
+
+TEST (OutputLimiter, QuietSamplesSkipTheLogarithmWithoutChangingTheReduction)
+{
+    // Around the edge of the static curve and well past it, in fine steps.
+    for (int i = 0; i <= 200000; ++i)
+    {
+        const auto x = 0.8 + 0.2 * i / 200000.0;
+        ASSERT_EQ (kesmo::limiterSampleReduction (x), kesmo::limiterGainReduction (kesmo::limiterLevel (x))) << x;
+    }
+
+    EXPECT_EQ (kesmo::limiterSampleReduction (0.0), 0.0);
+    EXPECT_EQ (kesmo::limiterSampleReduction (0.5), 0.0);
+    EXPECT_LT (kesmo::limiterSampleReduction (0.887), 0.0);
+    EXPECT_GT (kesmo::limiterSampleReduction (1.0), 0.0);
+}
