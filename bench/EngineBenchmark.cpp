@@ -60,8 +60,9 @@ struct Chain
 void reportFrames (benchmark::State& state, int64_t framesPerIteration)
 {
     const auto frames = static_cast<double> (state.iterations() * framesPerIteration);
-    state.counters["ns_per_frame"] = benchmark::Counter (frames / 1e9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["realtime_x"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
+    // Seconds per stereo frame, and seconds of 48 kHz audio per second of processing.
+    state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["x_realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
 }
 
 /** Settles the knob and the send and fills the delay lines, so that only the steady state is timed. */

@@ -1,7 +1,6 @@
 #include "dsp/EffectEngine.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <limits>
 
