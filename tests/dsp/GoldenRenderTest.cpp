@@ -51,12 +51,21 @@ std::vector<double> render (const Scene& scene)
 {
     EffectEngine engine;
     engine.prepare (scene.sampleRate);
+    auto preparedRate = scene.sampleRate;
     auto signal = makeInput (scene);
 
     for (int start = 0; start < scene.frames; start += scene.blockSize)
     {
         const auto n = std::min (scene.blockSize, scene.frames - start);
         const auto settings = scene.settings (start);
+
+        // A host prepares again before it plays at another rate.
+        if (settings.sampleRate != preparedRate)
+        {
+            engine.prepare (settings.sampleRate);
+            preparedRate = settings.sampleRate;
+        }
+
         kesmo::test::processBlock (engine, settings, signal.left.data() + start, signal.right.data() + start, n);
     }
 
@@ -153,6 +162,28 @@ std::vector<Scene> scenes()
                           s.distortionLevel = static_cast<double> (0.4f);
                           s.filterEnable = true;
                           s.filterLevel = first < 1536 ? static_cast<double> (0.48f) : 1.0;
+                          return s;
+                      } });
+
+    list.push_back ({ "rate_and_layout_changes", 44100.0, 200, 4000, 1.0, [] (int first)
+                      {
+                          FrameSettings s;
+                          s.sampleRate = first < 1200 ? 44100.0 : 48000.0;
+                          s.mono = first >= 2400 && first < 3200;
+                          s.distortionEnable = true;
+                          s.distortionMode = first >= 1200 && first < 2400;
+                          s.distortionLevel = static_cast<double> (s.distortionMode ? 0.5f : 0.6f);
+                          s.filterEnable = true;
+                          s.filterLevel = static_cast<double> (first < 1200 ? 0.7f : first < 3200 ? 0.25f
+                                                                                                  : 0.9f);
+                          s.lpDelayLink = first >= 1200 && first < 3200;
+                          s.hpDelayLink = first >= 3200;
+                          s.delayEnable = true;
+                          s.delayLevel = static_cast<double> (0.6f);
+                          s.bpm = 500.0;
+                          s.multiplierL = 1.0;
+                          s.multiplierR = first < 2400 ? 0.5 : 1.5;
+                          s.reverse = first >= 3200;
                           return s;
                       } });
 
