@@ -23,6 +23,13 @@ if(KESMO_SANITIZERS)
     add_link_options(-fsanitize=${KESMO_SANITIZERS})
 endif()
 
+# The fuzzers steer by the coverage of all the code they drive; only their own
+# targets link libFuzzer's main.
+if(KESMO_BUILD_FUZZERS)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+    add_link_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # Adds the project's own sources to a target that also compiles JUCE's
 # sources, giving only the project's files the warning set.
 function(kesmo_add_sources target)

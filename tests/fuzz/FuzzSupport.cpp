@@ -1,0 +1,6 @@
+#include "FuzzSupport.h"
+
+void fuzz::initialiseJuce()
+{
+    static juce::ScopedJuceInitialiser_GUI juce;
+}

@@ -1,0 +1,183 @@
+#include "../support/StressScenario.h"
+#include "../support/ThreadCount.h"
+#include "PluginHostFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace
+{
+constexpr double sampleRates[] = { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
+constexpr int blockSizes[] = { 1, 7, 64, 512, 4096 };
+
+/** Runs the strong workout in blocks of this size and inspects every output sample. */
+template <typename Sample>
+stress::OutputCheck runWorkout (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+{
+    stress::OutputCheck check;
+    stress::NoiseSource noise;
+    juce::AudioBuffer<Sample> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (const auto& phase : stress::strongWorkout())
+    {
+        for (const auto& [index, value] : phase.changes)
+            stress::setParameter (plugin, index, value);
+
+        for (int b = stress::blocksFor (phase.seconds, sampleRate, blockSize); --b >= 0;)
+        {
+            noise.fill (buffer, phase.input);
+            plugin.processBlock (buffer, midi);
+            check.inspect (buffer);
+        }
+    }
+    return check;
+}
+
+template <typename Sample>
+void sweepRatesAndBlockSizes (ModuleFormat format)
+{
+    auto plugin = loadKesmo (format);
+    ASSERT_NE (plugin, nullptr);
+
+    stress::TempoPlayHead playHead (stress::workoutTempo);
+    plugin->setPlayHead (&playHead);
+    plugin->releaseResources();
+    plugin->setProcessingPrecision (std::is_same_v<Sample, double> ? juce::AudioProcessor::doublePrecision
+                                                                   : juce::AudioProcessor::singlePrecision);
+
+    // One instance for the whole sweep, prepared again for every case and
+    // never released in between, as a host changing its settings mid-session.
+    for (const auto sampleRate : sampleRates)
+    {
+        for (const auto blockSize : blockSizes)
+        {
+            plugin->prepareToPlay (sampleRate, blockSize);
+            const auto check = runWorkout<Sample> (*plugin, sampleRate, blockSize);
+            EXPECT_EQ (check.nonFinite, 0) << sampleRate << " Hz, blocks of " << blockSize;
+            EXPECT_EQ (check.subnormal, 0) << sampleRate << " Hz, blocks of " << blockSize;
+        }
+    }
+}
+
+class HostRobustness : public ::testing::TestWithParam<ModuleFormat>
+{
+};
+} // namespace
+
+TEST_P (HostRobustness, EveryRateAndBlockSizeStaysFiniteAndNormalInFloat)
+{
+    sweepRatesAndBlockSizes<float> (GetParam());
+}
+
+TEST_P (HostRobustness, EveryRateAndBlockSizeStaysFiniteAndNormalInDouble)
+{
+    sweepRatesAndBlockSizes<double> (GetParam());
+}
+
+// VST 2 leaves the announced block size a hint, and JUCE's wrapper copes with
+// more. VST3 makes it a hard limit that hosts keep: JUCE's VST3 wrapper copies
+// into buffers of the announced size, so a host breaking that rule overruns
+// them before the processor is reached. The processor itself is checked with
+// larger blocks in the allocation tests and by the audio fuzzer.
+TEST (HostRobustnessVst2, BlocksLargerThanPreparedStayFinite)
+{
+    auto plugin = loadKesmo (ModuleFormat::vst2, 48000.0, 64);
+    ASSERT_NE (plugin, nullptr);
+
+    stress::TempoPlayHead playHead (stress::workoutTempo);
+    plugin->setPlayHead (&playHead);
+
+    for (const auto blockSize : { 64, 4096, 65, 8192 })
+    {
+        const auto check = runWorkout<float> (*plugin, 48000.0, blockSize);
+        EXPECT_EQ (check.nonFinite, 0) << "blocks of " << blockSize;
+    }
+}
+
+TEST_P (HostRobustness, SaveLoadSaveGivesTheSameBytesAcrossInstances)
+{
+    auto first = loadKesmo (GetParam());
+    ASSERT_NE (first, nullptr);
+
+    // Values away from every default, levels off the display's two decimals.
+    const std::pair<int, float> settings[] = {
+        { stress::enable, 0.0f },
+        { stress::stop1_4, 1.0f },
+        { stress::distortion, 0.123f },
+        { stress::distortionMode, 1.0f },
+        { stress::filter, 0.987f },
+        { stress::hpDelayLink, 1.0f },
+        { stress::delay, 0.001f },
+        { stress::delayDouble, 1.0f },
+        { stress::delayRev, 1.0f },
+        { 17, 1.0f },
+        { 19, 0.0f },
+        { 22, 1.0f },
+        { 24, 0.0f },
+    };
+    for (const auto& [index, value] : settings)
+        stress::setParameter (*first, index, value);
+
+    juce::MemoryBlock saved;
+    first->getStateInformation (saved);
+
+    auto second = loadKesmo (GetParam());
+    ASSERT_NE (second, nullptr);
+    second->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    juce::MemoryBlock savedAgain;
+    second->getStateInformation (savedAgain);
+    EXPECT_EQ (savedAgain, saved);
+
+    for (int i = 0; i < stress::parameterCount; ++i)
+        EXPECT_FLOAT_EQ (second->getParameters()[i]->getValue(), first->getParameters()[i]->getValue()) << i;
+
+    auto third = loadKesmo (GetParam());
+    ASSERT_NE (third, nullptr);
+    third->setStateInformation (savedAgain.getData(), static_cast<int> (savedAgain.getSize()));
+    juce::MemoryBlock savedThird;
+    third->getStateInformation (savedThird);
+    EXPECT_EQ (savedThird, saved);
+}
+
+// Each instance starts an update check on its own thread and joins it when it
+// goes; here the service's name does not resolve, so that takes about 0.1 s.
+// The module stays loaded, as in a host that scans it and then opens a project.
+TEST (HostRobustnessVst3, TwoHundredInstancesComeAndGoWithoutLeavingThreads)
+{
+    juce::VST3PluginFormat format;
+    juce::OwnedArray<juce::PluginDescription> types;
+    format.findAllTypesForFile (types, modulePath (ModuleFormat::vst3));
+    ASSERT_EQ (types.size(), 1);
+
+    const auto liveOneLife = [&]
+    {
+        juce::String error;
+        auto plugin = format.createInstanceFromDescription (*types[0], 44100.0, 64, error);
+        ASSERT_NE (plugin, nullptr) << error;
+        plugin->prepareToPlay (44100.0, 64);
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+        stress::NoiseSource().fill (buffer, stress::Input::loud);
+        plugin->processBlock (buffer, midi);
+    };
+
+    liveOneLife();
+    const auto threadsBefore = settledThreadCount (countThreads());
+
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 200; ++i)
+    {
+        liveOneLife();
+        ASSERT_LT (std::chrono::steady_clock::now() - start, std::chrono::seconds (90)) << "after " << i + 1 << " instances";
+    }
+
+    EXPECT_EQ (settledThreadCount (threadsBefore), threadsBefore);
+}
+
+INSTANTIATE_TEST_SUITE_P (Modules,
+                          HostRobustness,
+                          ::testing::Values (ModuleFormat::vst3, ModuleFormat::vst2),
+                          [] (const auto& testInfo)
+                          { return toString (testInfo.param); });
