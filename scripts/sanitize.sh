@@ -39,6 +39,10 @@ command -v ccache > /dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -D
 test_targets=(kesmo_dsp_tests kesmo_processor_tests kesmo_threading_tests)
 test_binaries=(tests/dsp/kesmo_dsp_tests tests/processor/kesmo_processor_tests tests/threading/kesmo_threading_tests)
 
+# The editor test opens a window: give it a virtual display where one can be had.
+runner=()
+command -v xvfb-run > /dev/null && runner=(xvfb-run -a -s "-screen 0 1280x1024x24")
+
 export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
@@ -65,6 +69,6 @@ for tree in "${trees[@]}"; do
     [ "$run_tests" -eq 1 ] || continue
     for binary in "${test_binaries[@]}"; do
         echo "sanitize: $tree: running $binary"
-        "$dir/$binary" --gtest_brief=1
+        "${runner[@]}" "$dir/$binary" --gtest_brief=1
     done
 done

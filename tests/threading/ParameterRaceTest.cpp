@@ -1,4 +1,5 @@
 #include "../support/StressScenario.h"
+#include "AudioThread.h"
 #include "processor/KesmoAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -17,52 +18,6 @@ enum class Precision
 {
     single,
     twice
-};
-
-/** The host's audio thread: processes blocks of 32 frames until told to stop. */
-template <typename Sample>
-class AudioThread
-{
-public:
-    explicit AudioThread (KesmoAudioProcessor& p)
-        : processor (p)
-        , thread ([this]
-                  { run(); })
-    {
-    }
-
-    ~AudioThread() { stopAndJoin(); }
-
-    /** Ends the processing loop and waits for it. */
-    void stopAndJoin()
-    {
-        keepGoing.store (false);
-        if (thread.joinable())
-            thread.join();
-    }
-
-    int blocks = 0;
-    stress::OutputCheck check;
-
-private:
-    void run()
-    {
-        juce::AudioBuffer<Sample> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        stress::NoiseSource noise;
-
-        while (keepGoing.load())
-        {
-            noise.fill (buffer, stress::Input::loud);
-            processor.processBlock (buffer, midi);
-            check.inspect (buffer);
-            ++blocks;
-        }
-    }
-
-    KesmoAudioProcessor& processor;
-    std::atomic<bool> keepGoing{ true };
-    std::thread thread;
 };
 
 /** What the message thread does meanwhile: automation, state calls and the editor's reads. */
@@ -105,7 +60,7 @@ void runRace()
     processor.setRateAndBufferSizeDetails (sampleRate, blockSize);
     processor.prepareToPlay (sampleRate, blockSize);
 
-    AudioThread<Sample> audio (processor);
+    AudioThread<Sample> audio (processor, blockSize);
     automateUntil (processor, playHead, std::chrono::steady_clock::now() + runTime);
     audio.stopAndJoin();
 
