@@ -105,6 +105,30 @@ void BM_FullChain (benchmark::State& state)
 }
 BENCHMARK (BM_FullChain)->ArgNames ({ "crush", "highPass" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
 
+/** The whole chain while the filter knob is swept to and fro across its travel, so that it never settles. */
+void BM_FullChainSweptFilter (benchmark::State& state)
+{
+    Chain chain;
+    kesmo::EffectEngine engine;
+    settle (engine, chain);
+    int blockIndex = 0;
+
+    for (auto _ : state)
+    {
+        // A triangle over about two seconds.
+        const auto phase = (blockIndex++ % 188) / 94.0;
+        chain.filterLevel = phase < 1.0 ? phase : 2.0 - phase;
+
+        auto block = loudBlock();
+        chain.block (engine, block.left.data(), block.right.data());
+        benchmark::DoNotOptimize (block.left.data());
+        benchmark::ClobberMemory();
+    }
+
+    reportFrames (state, blockSize);
+}
+BENCHMARK (BM_FullChainSweptFilter);
+
 void BM_Distortion (benchmark::State& state)
 {
     const bool crush = state.range (0) != 0;

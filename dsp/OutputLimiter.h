@@ -44,6 +44,27 @@ inline double limiterSampleReduction (double x) noexcept
     return limiterGainReduction (limiterLevel (x));
 }
 
+/** Above this magnitude a sample's level lies over -1.05 dB (20 log10 0.8862 = -1.04985), where the
+    reduction grows with the level. */
+constexpr double limiterLoudAmplitude = 0.8862;
+
+/** The larger of two flushed samples' reductions. Where both lie on the rising part of the curve and
+    their levels differ by far more than any rounding, the louder one's reduction is the larger, and the
+    quieter one needs no logarithm. */
+inline double limiterStereoReduction (double inL, double inR) noexcept
+{
+    const auto louder = std::max (std::abs (inL), std::abs (inR));
+    const auto quieter = std::min (std::abs (inL), std::abs (inR));
+
+    if (quieter < limiterQuietAmplitude)
+        return std::max (limiterSampleReduction (louder), 0.0);
+
+    if (quieter >= limiterLoudAmplitude && louder > quieter * (1.0 + 1e-12))
+        return limiterGainReduction (limiterLevel (louder));
+
+    return std::max (limiterSampleReduction (inL), limiterSampleReduction (inR));
+}
+
 /** Advances one channel's detector by a gain reduction and returns the channel's gain. The state is only
     ever stored flushed, so it needs no second flush when it is loaded. */
 inline double advanceLimiterDetector (LimiterState& state, LimiterGainCache& cache, double reduction, double attack, double release) noexcept
@@ -76,17 +97,16 @@ inline void EffectEngine::processLimiter (double inL, double inR, double* outL, 
     const auto r = limiterReleaseCoefficient;
 
     inL = flush (inL);
-    const auto reductionL = limiterSampleReduction (inL);
 
     if (mono)
     {
-        *outL = advanceLimiterDetector (limiter[0], limiterGain[0], reductionL, a, r) * inL;
+        *outL = advanceLimiterDetector (limiter[0], limiterGain[0], limiterSampleReduction (inL), a, r) * inL;
         limiter[1] = LimiterState{};
         return;
     }
 
     inR = flush (inR);
-    const auto reduction = std::max (reductionL, limiterSampleReduction (inR));
+    const auto reduction = limiterStereoReduction (inL, inR);
 
     // Linked channels that start alike stay alike: the right detector repeats the left one's result.
     auto& left = limiter[0];

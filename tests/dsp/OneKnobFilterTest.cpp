@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using kesmo::EffectEngine;
@@ -193,4 +194,35 @@ TEST (OneKnobFilter, DefaultKnobPassesTheSignalUnchanged)
         ASSERT_EQ (left, x);
         ASSERT_EQ (right, -x);
     }
+}
+
+TEST (OneKnobFilter, MappingLeavesOutOnlyPowersThatCannotChangeIt)
+{
+    auto check = [] (double knob)
+    {
+        const auto m = kesmo::mapFilterKnob (knob, 48000.0);
+        double q = 0, cutoff = 0;
+        if (knob > 0.51)
+        {
+            const auto t = (knob - 0.51) / 0.49;
+            q = std::min (0.85, std::pow (std::pow (t, 0.2) * 0.8, 0.2));
+            cutoff = std::min (0.99, std::pow (t, 4.0)) * 24000.0;
+        }
+        else if (knob < 0.49)
+        {
+            const auto c = std::max (0.0111, std::pow (knob / 0.49, 3.0));
+            q = std::pow ((1.0 - c) * 0.85, 0.3);
+            cutoff = c * 24000.0;
+        }
+        ASSERT_EQ (m.q, q) << knob;
+        ASSERT_EQ (m.cutoff, cutoff) << knob;
+    };
+
+    for (int i = 0; i <= 200000; ++i)
+        check (i / 200000.0);
+
+    // Close around the places where the shortcuts begin.
+    for (const auto centre : { 0.51 + 0.06 * 0.49, 0.51 + 0.998 * 0.49, 0.2 * 0.49 })
+        for (int i = -1000; i <= 1000; ++i)
+            check (centre + i * 1e-9);
 }

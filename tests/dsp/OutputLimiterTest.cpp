@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using kesmo::EffectEngine;
 
@@ -202,4 +204,24 @@ TEST (OutputLimiter, QuietSamplesSkipTheLogarithmWithoutChangingTheReduction)
     EXPECT_EQ (kesmo::limiterSampleReduction (0.5), 0.0);
     EXPECT_LT (kesmo::limiterSampleReduction (0.887), 0.0);
     EXPECT_GT (kesmo::limiterSampleReduction (1.0), 0.0);
+}
+
+TEST (OutputLimiter, StereoReductionIsTheLargerOfTheTwoChannels)
+{
+    auto literal = [] (double l, double r)
+    { return std::max (kesmo::limiterGainReduction (kesmo::limiterLevel (l)), kesmo::limiterGainReduction (kesmo::limiterLevel (r))); };
+
+    // Magnitudes across the edge of the curve and far beyond, in pairs that are equal, a hair apart and far apart.
+    std::vector<double> magnitudes{ 0.0, 0.5, 0.885999, 0.886, 0.88613, 0.88614, 0.8862, 0.8913, 0.95, 1.0, 1.7, 40.0 };
+    for (int i = 0; i <= 2000; ++i)
+        magnitudes.push_back (0.88 + 0.02 * i / 2000.0);
+
+    for (const auto a : magnitudes)
+        for (const auto factor : { 1.0, 1.0 + 1e-15, 1.0 + 1e-13, 1.0 + 1e-12, 1.0 + 2e-12, 1.001, 1.2 })
+            for (const auto sign : { 1.0, -1.0 })
+            {
+                const auto b = sign * a * factor;
+                ASSERT_EQ (kesmo::limiterStereoReduction (a, b), literal (a, b)) << a << " " << b;
+                ASSERT_EQ (kesmo::limiterStereoReduction (b, a), literal (b, a)) << a << " " << b;
+            }
 }
