@@ -6,6 +6,14 @@
 #include <cstring>
 #include <limits>
 
+// Marks a test that is nearly always true, so that the compiler keeps it a branch instead of making the
+// value wait for it.
+#if defined(__GNUC__) || defined(__clang__)
+#define KESMO_LIKELY(condition) __builtin_expect ((condition) ? 1 : 0, 1)
+#else
+#define KESMO_LIKELY(condition) (condition)
+#endif
+
 namespace kesmo
 {
 
@@ -21,7 +29,7 @@ inline double flush (double x) noexcept
     const auto exponent = (bits >> 52) & 0x7ffu;
 
     // Normal numbers have a biased exponent from 1 to 0x7fe.
-    if (__builtin_expect (exponent - 1u < 0x7feu, 1))
+    if (KESMO_LIKELY (exponent - 1u < 0x7feu))
         return x;
     return 0.0;
 }
