@@ -1,6 +1,7 @@
 #include "dsp/Distortion.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kesmo
 {
@@ -30,6 +31,7 @@ void EffectEngine::setPeakEq (int band, int channel, float sampleRate, float fre
     const auto kq = static_cast<double> (KQ);
 
     auto& s = peakEq[channel][band];
+    peakEqDesignRate = std::numeric_limits<float>::quiet_NaN();
 
     if (gainDb < 0.0f)
     {

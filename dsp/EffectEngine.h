@@ -169,7 +169,8 @@ public:
     int32_t fadeStepLength = 0;
     double fadeStep = 0;
 
-    /** The rates the delay-input high-pass of each channel and the equaliser were last designed for. */
+    /** The rates beginBlock() last designed each channel's delay-input high-pass and the equaliser for;
+        any other design in between forgets them. */
     double highPassDesignRate[2] = { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN() };
     float peakEqDesignRate = std::numeric_limits<float>::quiet_NaN();
 

@@ -1,6 +1,7 @@
 #include "dsp/TempoDelay.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kesmo
 {
@@ -23,6 +24,7 @@ void EffectEngine::setHighPassCoefficients (double frequency, double q, double s
     const auto g = 1.0 / (alpha + 1.0);
 
     auto& section = highPass[channel][stage];
+    highPassDesignRate[channel] = std::numeric_limits<double>::quiet_NaN();
     section.b0 = (c + 1.0) * g * 0.5;
     section.b2 = section.b0;
     section.b1 = section.b0 * -2.0;

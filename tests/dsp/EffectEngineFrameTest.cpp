@@ -26,7 +26,7 @@ TEST (EffectEngineFrame, PrepareDerivesLengthsFromTheSampleRate)
         int32_t bufferLength, holdLength;
     };
 
-    for (const auto& c : { Case { 44100.0, 176400, 48 }, Case { 48000.0, 192000, 52 }, Case { 96000.0, 384000, 105 } })
+    for (const auto& c : { Case{ 44100.0, 176400, 48 }, Case{ 48000.0, 192000, 52 }, Case{ 96000.0, 384000, 105 } })
     {
         EffectEngine engine;
         engine.prepare (c.sampleRate);
@@ -82,7 +82,8 @@ TEST (EffectEngineFrame, PrepareAgainClearsDelayStateButKeepsSmoothers)
         EXPECT_EQ (line.segmentCounter, 1u);
 
         const auto* samples = engine.buffer[ch].get();
-        EXPECT_TRUE (std::all_of (samples, samples + engine.bufferLength, [] (double s) { return s == 0.0; }));
+        EXPECT_TRUE (std::all_of (samples, samples + engine.bufferLength, [] (double s)
+                                  { return s == 0.0; }));
     }
     EXPECT_EQ (engine.highPass[1][1].y1, 0.0);
     EXPECT_EQ (engine.peakEq[0][2].b0, 0.0);
@@ -123,4 +124,30 @@ TEST (EffectEngineFrame, BlockResetAndLastSampleMark)
     engine.markLastSampleOfBlock();
     for (const auto& line : engine.delayLines)
         EXPECT_TRUE (line.lastSampleOfBlock);
+}
+
+TEST (EffectEngineFrame, BlockDesignsFollowTheRateAndAnyDesignInBetween)
+{
+    EffectEngine engine;
+    engine.prepare (44100.0);
+    engine.beginBlock (44100.0, false);
+    const auto peakEq = engine.peakEq[1][2].b0;
+    const auto highPass = engine.highPass[1][0].b0;
+
+    engine.setPeakEq (2, 1, 96000.0f, 90.0f, 11.0f, 0.6f);
+    engine.setHighPassCoefficients (100.0, 0.7, 96000.0, 0, 1);
+    engine.beginBlock (44100.0, false);
+    EXPECT_EQ (engine.peakEq[1][2].b0, peakEq);
+    EXPECT_EQ (engine.highPass[1][0].b0, highPass);
+
+    engine.beginBlock (48000.0, false);
+    EXPECT_NE (engine.peakEq[1][2].b0, peakEq);
+    EXPECT_NE (engine.highPass[1][0].b0, highPass);
+
+    // Preparing clears the designs, and the next block makes them again.
+    engine.prepare (44100.0);
+    EXPECT_EQ (engine.peakEq[1][2].b0, 0.0);
+    engine.beginBlock (44100.0, false);
+    EXPECT_EQ (engine.peakEq[1][2].b0, peakEq);
+    EXPECT_EQ (engine.highPass[1][0].b0, highPass);
 }
