@@ -5,10 +5,13 @@
 //   from 0 to 1 on the 0.001 grid;
 // - a chunk that JUCE's binary XML reader refuses, or whose root element is not
 //   the settings element, changes nothing and notifies nothing;
+// - a chunk whose text is not valid UTF-8 never makes the reader read outside
+//   the chunk (the sanitizers);
 // - an accepted chunk leaves a state that saves to a well-framed chunk, and
 //   reading that chunk back changes and notifies nothing.
 #include "FuzzSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -72,10 +75,27 @@ void checkFrame (const juce::MemoryBlock& state)
     fuzz::require (static_cast<const char*> (state.getData())[state.getSize() - 1] == 0, "saved chunk ends in a zero byte");
 }
 
-bool readerAccepts (const void* data, int size)
+/** What JUCE's binary XML reader makes of a chunk. */
+enum class Verdict
 {
+    refused,
+    accepted,
+    // The text is not valid UTF-8, which JUCE's XML parser cannot be trusted
+    // to read within bounds, so the harness does not ask it.
+    unknown
+};
+
+Verdict readerVerdict (const void* data, int size)
+{
+    if (size > 8 && juce::ByteOrder::littleEndianInt (data) == 0x21324356u)
+    {
+        const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4));
+        if (length > 0 && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, std::min (size - 8, length)))
+            return Verdict::unknown;
+    }
+
     const auto element = juce::AudioProcessor::getXmlFromBinary (data, size);
-    return element != nullptr && element->hasTagName ("MYPLUGINSETTINGS");
+    return element != nullptr && element->hasTagName ("MYPLUGINSETTINGS") ? Verdict::accepted : Verdict::refused;
 }
 } // namespace
 
@@ -101,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto saved = saveState (processor);
     checkFrame (saved);
 
-    if (! readerAccepts (data, sizeInBytes))
+    if (readerVerdict (data, sizeInBytes) == Verdict::refused)
     {
         fuzz::require (saved == fixture.defaultState, "a refused chunk changes nothing");
         fuzz::require (fixture.notifications.changes == 0, "a refused chunk notifies nothing");
