@@ -11,11 +11,19 @@ namespace
 constexpr double sampleRates[] = { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0 };
 constexpr int blockSizes[] = { 1, 7, 64, 512, 4096 };
 
-/** Runs the strong workout in blocks of this size and inspects every output sample. */
-template <typename Sample>
-stress::OutputCheck runWorkout (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+/** What a workout showed. */
+struct WorkoutResult
 {
     stress::OutputCheck check;
+    /** The tape stop had run out and the output was silent at the end of its phase. */
+    bool stopRanOut = false;
+};
+
+/** Runs the strong workout in blocks of this size and inspects every output sample. */
+template <typename Sample>
+WorkoutResult runWorkout (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+{
+    WorkoutResult result;
     stress::NoiseSource noise;
     juce::AudioBuffer<Sample> buffer (2, blockSize);
     juce::MidiBuffer midi;
@@ -29,10 +37,13 @@ stress::OutputCheck runWorkout (juce::AudioPluginInstance& plugin, double sample
         {
             noise.fill (buffer, phase.input);
             plugin.processBlock (buffer, midi);
-            check.inspect (buffer);
+            result.check.inspect (buffer);
         }
+
+        if (phase.endsTapeStop)
+            result.stopRanOut = buffer.getMagnitude (0, blockSize) == Sample (0);
     }
-    return check;
+    return result;
 }
 
 template <typename Sample>
@@ -54,9 +65,17 @@ void sweepRatesAndBlockSizes (ModuleFormat format)
         for (const auto blockSize : blockSizes)
         {
             plugin->prepareToPlay (sampleRate, blockSize);
-            const auto check = runWorkout<Sample> (*plugin, sampleRate, blockSize);
-            EXPECT_EQ (check.nonFinite, 0) << sampleRate << " Hz, blocks of " << blockSize;
-            EXPECT_EQ (check.subnormal, 0) << sampleRate << " Hz, blocks of " << blockSize;
+            const auto result = runWorkout<Sample> (*plugin, sampleRate, blockSize);
+            EXPECT_EQ (result.check.nonFinite, 0) << sampleRate << " Hz, blocks of " << blockSize;
+            EXPECT_EQ (result.check.subnormal, 0) << sampleRate << " Hz, blocks of " << blockSize;
+
+            // Proof that the settings and the host's tempo reached the processor:
+            // the stop's fade to silence takes a block, so it ends within its
+            // phase unless the blocks are long.
+            if (blockSize <= 512)
+            {
+                EXPECT_TRUE (result.stopRanOut) << sampleRate << " Hz, blocks of " << blockSize;
+            }
         }
     }
 }
@@ -91,8 +110,7 @@ TEST (HostRobustnessVst2, BlocksLargerThanPreparedStayFinite)
 
     for (const auto blockSize : { 64, 4096, 65, 8192 })
     {
-        const auto check = runWorkout<float> (*plugin, 48000.0, blockSize);
-        EXPECT_EQ (check.nonFinite, 0) << "blocks of " << blockSize;
+        EXPECT_EQ (runWorkout<float> (*plugin, 48000.0, blockSize).check.nonFinite, 0) << "blocks of " << blockSize;
     }
 }
 

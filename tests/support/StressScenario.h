@@ -62,6 +62,7 @@ struct Phase
     std::vector<std::pair<int, float>> changes;
     double seconds;
     Input input;
+    bool endsTapeStop = false;
 };
 
 /** A tempo fast enough that a 1/8 stop runs out within 63 ms, so short runs see it end. */
@@ -84,7 +85,7 @@ inline std::vector<Phase> strongWorkout()
           { { distortionMode, 1.0f }, { filter, 1.0f }, { hpDelayLink, 1.0f }, { delayHalf, 1.0f }, { delayDouble, 1.0f } },
           0.04,
           Input::loud },
-        { "tape stop running out", { { stop1_8, 1.0f } }, 0.1, Input::loud },
+        { "tape stop running out", { { stop1_8, 1.0f } }, 0.1, Input::loud, true },
         { "tape stop released", { { stop1_8, 0.0f } }, 0.04, Input::loud },
         { "silent tail", {}, 0.04, Input::silence },
     };
