@@ -38,6 +38,7 @@ for target in "${targets[@]}"; do
     options=(-max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 -print_final_stats=1 -artifact_prefix="$work/")
     [ "$forks" -gt 0 ] && options+=(-fork="$forks" -ignore_crashes=1)
 
+    touch "$work/.started"
     echo "fuzz: $target for $seconds s"
     "build-asan/tests/fuzz/kesmo_${target}_fuzzer" "${options[@]}" "$work/corpus" "${seeds[@]}" > "$work/run.log" 2>&1 &
     pids+=($!)
@@ -46,12 +47,24 @@ done
 failed=0
 for i in "${!targets[@]}"; do
     target=${targets[$i]}
-    if wait "${pids[$i]}"; then
-        echo "fuzz: $target: $(grep -E '^stat::number_of_executed_units' "build-asan/fuzz/$target/run.log" | awk '{ print $2 }') inputs, no failure"
+    status=0
+    wait "${pids[$i]}" || status=$?
+    # Workers that go on past a crash (KESMO_FUZZ_FORKS) still leave its input;
+    # the fork mode also leaves an empty one when it stops its workers at the
+    # end, so only inputs that fail again when replayed count.
+    found=""
+    for input in $(find "build-asan/fuzz/$target" -maxdepth 1 -newer "build-asan/fuzz/$target/.started" \
+        \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | sort); do
+        "build-asan/tests/fuzz/kesmo_${target}_fuzzer" -timeout=30 "$input" > /dev/null 2>&1 || found+="$input"$'\n'
+    done
+    if [ "$status" -eq 0 ] && [ -z "$found" ]; then
+        runs=$(grep -oE '^#[0-9]+' "build-asan/fuzz/$target/run.log" | tail -n 1 | tr -d '#')
+        echo "fuzz: $target: ${runs:-no} inputs, no failure"
     else
         failed=1
         echo "fuzz: $target FAILED; the end of build-asan/fuzz/$target/run.log:"
         tail -n 60 "build-asan/fuzz/$target/run.log"
+        [ -n "$found" ] && printf 'fuzz: %s: failing inputs:\n%s' "$target" "$found"
     fi
 done
 exit "$failed"
