@@ -56,6 +56,9 @@ public:
     void setCurrentProgramStateInformation (const void* data, int sizeInBytes) override;
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    /** Whether JUCE's XML parser can be trusted with a state chunk's text (well-formed UTF-8, no processing instruction but the leading declaration); the state reader refuses any other. */
+    static bool canParseStateText (const void* data, int sizeInBytes) noexcept;
+
     /** The switch rule: on at 0.5 or more; below, or not a number, off. */
     static bool isOn (const juce::AudioParameterBool& parameter) noexcept { return parameter.get(); }
 

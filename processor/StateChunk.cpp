@@ -1,6 +1,8 @@
 #include "processor/KesmoAudioProcessor.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace
 {
@@ -44,7 +46,85 @@ constexpr StateAttribute stateAttributes[] = {
     { "dbDelayR3", &KesmoAudioProcessor::delayR3Param, nullptr },
     { "dbDelayR4", &KesmoAudioProcessor::delayR4Param, nullptr },
 };
+
+/** How many continuation bytes follow this lead byte, or -1 when no sequence starts with it. */
+int continuationBytesAfter (unsigned char lead)
+{
+    if (lead < 0x80)
+        return 0;
+    if (lead < 0xc2)
+        return -1;
+    if (lead < 0xe0)
+        return 1;
+    if (lead < 0xf0)
+        return 2;
+    if (lead < 0xf5)
+        return 3;
+    return -1;
+}
+
+// JUCE's XML parser trusts its text to be UTF-8: it steps over as many bytes as
+// a lead byte announces, so a malformed sequence can carry it past the end of
+// the text and the host's data. A chunk whose text is not well-formed UTF-8 is
+// refused like any other unreadable chunk.
+bool isWellFormedUtf8 (const unsigned char* text, int numBytes)
+{
+    for (int i = 0; i < numBytes && text[i] != 0;)
+    {
+        const auto continuationBytes = continuationBytesAfter (text[i]);
+
+        if (continuationBytes < 0 || continuationBytes >= numBytes - i)
+            return false;
+
+        for (int k = 1; k <= continuationBytes; ++k)
+            if ((text[i + k] & 0xc0) != 0x80)
+                return false;
+
+        i += continuationBytes + 1;
+    }
+
+    return true;
+}
+
+// JUCE's XML parser never returns from a processing instruction followed by
+// text inside an element. The chunk's own text has one processing instruction,
+// the XML declaration at its start; a text with any other is refused.
+bool hasOnlyALeadingDeclaration (std::string_view text)
+{
+    auto rest = text.substr (std::min (text.size(), text.find_first_not_of (" \t\r\n")));
+
+    if (rest.substr (0, 2) == "<?")
+    {
+        const auto declarationEnd = rest.find ("?>");
+
+        if (declarationEnd == std::string_view::npos)
+            return true;
+
+        rest = rest.substr (declarationEnd + 2);
+    }
+
+    return rest.find ("<?") == std::string_view::npos;
+}
 } // namespace
+
+bool KesmoAudioProcessor::canParseStateText (const void* data, int sizeInBytes) noexcept
+{
+    // Frames refused for other reasons are left to JUCE's own checks.
+    if (sizeInBytes <= 8)
+        return true;
+
+    const auto textLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+
+    if (textLength <= 0)
+        return true;
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto available = static_cast<size_t> (juce::jmin (sizeInBytes - 8, textLength));
+    const std::string_view view (text, static_cast<size_t> (std::find (text, text + available, '\0') - text));
+
+    return isWellFormedUtf8 (reinterpret_cast<const unsigned char*> (text), static_cast<int> (available))
+           && hasOnlyALeadingDeclaration (view);
+}
 
 void KesmoAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -68,6 +148,9 @@ void KesmoAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& 
 
 void KesmoAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    if (! canParseStateText (data, sizeInBytes))
+        return;
+
     const auto state = getXmlFromBinary (data, sizeInBytes);
 
     if (state == nullptr || ! state->hasTagName (stateTag))

@@ -37,7 +37,8 @@ struct Fixture
         processor.addListener (&notifications);
     }
 
-    KesmoAudioProcessor processor;
+    fuzz::OfflineProcessor offline;
+    KesmoAudioProcessor& processor = offline.processor;
     juce::MemoryBlock defaultState;
     NotificationCounter notifications;
 };
@@ -79,20 +80,15 @@ void checkFrame (const juce::MemoryBlock& state)
 enum class Verdict
 {
     refused,
-    accepted,
-    // The text is not valid UTF-8, which JUCE's XML parser cannot be trusted
-    // to read within bounds, so the harness does not ask it.
-    unknown
+    accepted
 };
 
 Verdict readerVerdict (const void* data, int size)
 {
-    if (size > 8 && juce::ByteOrder::littleEndianInt (data) == 0x21324356u)
-    {
-        const auto length = static_cast<int> (juce::ByteOrder::littleEndianInt (static_cast<const char*> (data) + 4));
-        if (length > 0 && ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (data) + 8, std::min (size - 8, length)))
-            return Verdict::unknown;
-    }
+    // The processor refuses, before parsing, a text that JUCE's parser cannot
+    // be trusted with; the harness must not hand such a text to it either.
+    if (! KesmoAudioProcessor::canParseStateText (data, size))
+        return Verdict::refused;
 
     const auto element = juce::AudioProcessor::getXmlFromBinary (data, size);
     return element != nullptr && element->hasTagName ("MYPLUGINSETTINGS") ? Verdict::accepted : Verdict::refused;

@@ -193,6 +193,12 @@ TEST (StateChunk, EveryFailureChangesNothingAndNotifiesNothing)
         { "not XML", frameChunk ("dbEnable=0") },
         { "unclosed element", frameChunk (xmlDeclaration + R"( <MYPLUGINSETTINGS dbEnable="0")") },
         { "other tag", chunkWith (R"(dbEnable="0" dbDelay="0.5")", "MYPLUGINSETTING") },
+        // Bytes that are not UTF-8 once led the parser past the end of the text.
+        { "invalid lead byte in a value", chunkWith ("dbEnable=\"0\" dbDelay=\"0.5\xff\"") },
+        { "invalid lead byte before the element", frameChunk (xmlDeclaration + " \xff<MYPLUGINSETTINGS dbEnable=\"0\"/>") },
+        { "sequence cut by the length field", frameChunk (xmlDeclaration + R"( <MYPLUGINSETTINGS dbEnable="0"/>)" + "\xc3") },
+        { "processing instruction inside the element", frameChunk (xmlDeclaration + R"( <MYPLUGINSETTINGS dbEnable="0"><?x?>a</MYPLUGINSETTINGS>)") },
+        { "lead byte without its continuation", frameChunk (xmlDeclaration + " \xf2\xf2\xf2\xf2<MYPLUGINSETTINGS dbEnable=\"0\"/>") },
     };
 
     KesmoAudioProcessor processor;
@@ -229,6 +235,7 @@ TEST (StateChunk, AcceptedFramesAndElements)
         { "length larger than the data", frameChunk (text, 5000) },
         { "no closing zero byte", withoutZeroByte },
         { "other attributes and children", frameChunk (xmlDeclaration + R"( <MYPLUGINSETTINGS dbEnable="0" extra="1"><CHILD dbDelay="1"/>text</MYPLUGINSETTINGS>)") },
+        { "text beyond ASCII", frameChunk (xmlDeclaration + " <MYPLUGINSETTINGS dbEnable=\"0\" note=\"caf\xc3\xa9 \xe9\x9f\xb3 \xf0\x9f\x8e\xb5\"/>") },
     };
 
     KesmoAudioProcessor processor;
