@@ -29,6 +29,8 @@ forks=${KESMO_FUZZ_FORKS:-0}
 
 scripts/sanitize.sh --build asan
 
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
+
 pids=()
 for target in "${targets[@]}"; do
     work="build-asan/fuzz/$target"

@@ -106,7 +106,7 @@ void fillBlock (juce::AudioBuffer<Sample>& buffer, Content content, juce::Random
                     break;
                 case Content::withNonFinite:
                 {
-                    static constexpr std::array<double, 4> hostile{ notANumber, infinity, -infinity, 1.0e-310 };
+                    static constexpr std::array<double, 4> hostile { notANumber, infinity, -infinity, 1.0e-310 };
                     s = random.nextInt (16) == 0 ? hostile[static_cast<size_t> (random.nextInt (4))] : random.nextDouble() - 0.5;
                     break;
                 }
@@ -177,7 +177,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // update check. Each input starts it from the default parameters, its own
     // bus layout and a new prepareToPlay; what survives from earlier inputs
     // (smoothers, crush and tape-stop state) is state a host's session keeps too.
-    static KesmoAudioProcessor processor;
+    static fuzz::OfflineProcessor offline;
+    auto& processor = offline.processor;
     static FuzzPlayHead playHead;
     processor.setPlayHead (&playHead);
     playHead = FuzzPlayHead();
