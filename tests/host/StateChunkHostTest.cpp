@@ -1,4 +1,5 @@
 #include "../support/DefaultStateChunk.h"
+#include "../support/NotificationCounter.h"
 #include "PluginHostFixture.h"
 
 #include <gtest/gtest.h>
@@ -185,32 +186,6 @@ std::vector<float> setNonDefaultValues (juce::AudioPluginInstance& plugin)
     }
     return values;
 }
-
-class NotificationCounter : public juce::AudioProcessorListener
-{
-public:
-    explicit NotificationCounter (juce::AudioProcessor& processorToWatch)
-        : processor (processorToWatch)
-    {
-        processor.addListener (this);
-    }
-
-    ~NotificationCounter() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override
-    {
-        if (index < 25)
-            ++count;
-    }
-
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    /** Notifications of the 25 parameters; both hosts deliver them on the calling thread. */
-    int count = 0;
-
-private:
-    juce::AudioProcessor& processor;
-};
 
 class StateChunkHost : public ::testing::TestWithParam<ModuleFormat>
 {

@@ -1,4 +1,5 @@
 #include "../support/DefaultStateChunk.h"
+#include "../support/NotificationCounter.h"
 #include "processor/KesmoAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -62,25 +63,6 @@ void setNonDefaultValues (KesmoAudioProcessor& processor)
     *processor.delayParam = 0.3f;
 }
 
-class NotificationCounter : public juce::AudioProcessorListener
-{
-public:
-    explicit NotificationCounter (juce::AudioProcessor& processorToWatch)
-        : processor (processorToWatch)
-    {
-        processor.addListener (this);
-    }
-
-    ~NotificationCounter() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++count; }
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-
-    int count = 0;
-
-private:
-    juce::AudioProcessor& processor;
-};
 } // namespace
 
 TEST (StateChunk, NewProcessorWritesTheDefaultChunkByteForByte)
@@ -92,7 +74,7 @@ TEST (StateChunk, NewProcessorWritesTheDefaultChunkByteForByte)
     ASSERT_EQ (text.size(), 455u);
     EXPECT_EQ (bytes, defaultChunk());
     ASSERT_EQ (bytes.size(), 464u);
-    EXPECT_EQ (Bytes (bytes.begin(), bytes.begin() + 8), (Bytes{ 0x56, 0x43, 0x32, 0x21, 0xC7, 0x01, 0x00, 0x00 }));
+    EXPECT_EQ (Bytes (bytes.begin(), bytes.begin() + 8), (Bytes { 0x56, 0x43, 0x32, 0x21, 0xC7, 0x01, 0x00, 0x00 }));
 
     juce::MemoryBlock programState;
     processor.getCurrentProgramStateInformation (programState);
