@@ -347,6 +347,17 @@ def draw_plate_pad(ctx, px, py):
     ctx.fill()
 
 
+def draw_vents(ctx, x, width):
+    """Eight vent slots down a panel's left column, each with a faint lower lip."""
+    for i in range(8):
+        rounded(ctx, x, 200 + i * 22, width, 8, 4)
+        ctx.set_source_rgba(0, 0, 0, 0.45)
+        ctx.fill()
+        ctx.rectangle(x + 4, 208 + i * 22, width - 8, 1)
+        ctx.set_source_rgba(1, 1, 1, 0.12)
+        ctx.fill()
+
+
 def draw_distortion(ctx):
     draw_panel(ctx, DISTORTION_PANEL, RED, 21)
     draw_plate_pad(ctx, *SECTION_PLATES[0])
@@ -381,13 +392,7 @@ def draw_distortion(ctx):
     ctx.fill()
     caption(ctx, "MODE: CLICK THE SCREEN", 256, 312, 6.5, (0.9, 0.75, 0.72), spacing=0.6, align="center", bold=False)
     # Left column under the ON plate: vent slots.
-    for i in range(8):
-        rounded(ctx, 36, 200 + i * 22, 38, 8, 4)
-        ctx.set_source_rgba(0, 0, 0, 0.45)
-        ctx.fill()
-        ctx.rectangle(40, 208 + i * 22, 30, 1)
-        ctx.set_source_rgba(1, 1, 1, 0.12)
-        ctx.fill()
+    draw_vents(ctx, 36, 38)
 
 
 def draw_filter(ctx):
@@ -404,13 +409,7 @@ def draw_filter(ctx):
         caption(ctx, side + " \u2192 DELAY", wx + 20, wy + 58, 8, (0.90, 0.94, 1.0), spacing=0.6, align="center")
         caption(ctx, "SEND LINK", wx + 20, wy + 69, 7, (0.72, 0.80, 0.92), spacing=0.8, align="center", bold=False)
     # Vent slots in the left column, as on the distortion panel.
-    for i in range(8):
-        rounded(ctx, 347, 200 + i * 22, 36, 8, 4)
-        ctx.set_source_rgba(0, 0, 0, 0.45)
-        ctx.fill()
-        ctx.rectangle(351, 208 + i * 22, 28, 1)
-        ctx.set_source_rgba(1, 1, 1, 0.12)
-        ctx.fill()
+    draw_vents(ctx, 347, 36)
 
 
 def draw_delay(ctx):
