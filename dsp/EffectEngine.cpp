@@ -54,13 +54,23 @@ void EffectEngine::prepareBuffers()
     }
 
     for (auto& channel : highPass)
-        std::fill (std::begin (channel), std::end (channel), Biquad{});
+        std::fill (std::begin (channel), std::end (channel), Biquad {});
     for (auto& channel : peakEq)
-        std::fill (std::begin (channel), std::end (channel), Biquad{});
+        std::fill (std::begin (channel), std::end (channel), Biquad {});
 
-    std::fill (std::begin (lowPassFilter), std::end (lowPassFilter), ResonantFilter{});
-    std::fill (std::begin (highPassFilter), std::end (highPassFilter), ResonantFilter{});
-    std::fill (std::begin (limiter), std::end (limiter), LimiterState{});
+    std::fill (std::begin (lowPassFilter), std::end (lowPassFilter), ResonantFilter {});
+    std::fill (std::begin (highPassFilter), std::end (highPassFilter), ResonantFilter {});
+    std::fill (std::begin (limiter), std::end (limiter), LimiterState {});
+
+    // The sections above no longer hold the designs of any rate: the next block must design them again,
+    // even at the rate they were last designed for.
+    forgetDesigns();
+}
+
+void EffectEngine::forgetDesigns() noexcept
+{
+    highPassDesignRate[0] = highPassDesignRate[1] = std::numeric_limits<double>::quiet_NaN();
+    peakEqDesignRate = std::numeric_limits<float>::quiet_NaN();
 }
 
 void EffectEngine::beginBlock (double sampleRate, bool mono) noexcept

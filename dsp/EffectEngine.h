@@ -49,6 +49,9 @@ public:
     /** Re-allocates silent delay memory and clears the filter, equaliser, delay-line and limiter state. */
     void prepareBuffers();
 
+    /** Makes the next beginBlock() design the delay-input high-pass and the equaliser whatever the rate. */
+    void forgetDesigns() noexcept;
+
     /** Before a block's first frame: the per-block delay-line resets, then the block's filter designs. */
     void beginBlock (double sampleRate, bool mono) noexcept;
 
@@ -142,7 +145,7 @@ public:
     double delaySend = 0;
     DelayLine delayLines[2];
     std::unique_ptr<double[]> buffer[2];
-    std::atomic<double> displaySample{ 0.0 };
+    std::atomic<double> displaySample { 0.0 };
     Biquad highPass[2][2];
     Biquad peakEq[2][4];
     ResonantFilter lowPassFilter[2], highPassFilter[2];

@@ -1,10 +1,14 @@
-#include "dsp/EffectEngine.h"
+#include "EngineTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using kesmo::EffectEngine;
+using kesmo::test::FrameSettings;
+using kesmo::test::processSignal;
+using kesmo::test::StereoSignal;
 
 TEST (EffectEngineFrame, ConstructionValues)
 {
@@ -26,7 +30,7 @@ TEST (EffectEngineFrame, PrepareDerivesLengthsFromTheSampleRate)
         int32_t bufferLength, holdLength;
     };
 
-    for (const auto& c : { Case{ 44100.0, 176400, 48 }, Case{ 48000.0, 192000, 52 }, Case{ 96000.0, 384000, 105 } })
+    for (const auto& c : { Case { 44100.0, 176400, 48 }, Case { 48000.0, 192000, 52 }, Case { 96000.0, 384000, 105 } })
     {
         EffectEngine engine;
         engine.prepare (c.sampleRate);
@@ -144,10 +148,61 @@ TEST (EffectEngineFrame, BlockDesignsFollowTheRateAndAnyDesignInBetween)
     EXPECT_NE (engine.peakEq[1][2].b0, peakEq);
     EXPECT_NE (engine.highPass[1][0].b0, highPass);
 
-    // Preparing clears the designs, and the next block makes them again.
-    engine.prepare (44100.0);
-    EXPECT_EQ (engine.peakEq[1][2].b0, 0.0);
-    engine.beginBlock (44100.0, false);
-    EXPECT_EQ (engine.peakEq[1][2].b0, peakEq);
-    EXPECT_EQ (engine.highPass[1][0].b0, highPass);
+    // Preparing clears the designs, and the next block makes them again, at another rate as at the same one.
+    for (int i = 0; i < 2; ++i)
+    {
+        engine.prepare (44100.0);
+        EXPECT_EQ (engine.peakEq[1][2].b0, 0.0);
+        EXPECT_EQ (engine.highPass[1][0].b0, 0.0);
+        engine.beginBlock (44100.0, false);
+        EXPECT_EQ (engine.peakEq[1][2].b0, peakEq) << "prepare " << i;
+        EXPECT_EQ (engine.highPass[1][0].b0, highPass) << "prepare " << i;
+    }
+}
+
+TEST (EffectEngineFrame, PreparedAgainAtTheSameRateSoundsAsAFreshEngine)
+{
+    // The pre-roll leaves nothing that preparing keeps: the filter knob rests in the centre, the send at 0 and
+    // the crush is never used. So from the prepare on, both engines must give the same output bit for bit.
+    FrameSettings preRoll;
+    preRoll.sampleRate = 48000.0;
+    preRoll.distortionEnable = true;
+    preRoll.distortionLevel = 1.0;
+    preRoll.filterEnable = true;
+    preRoll.delayEnable = true;
+
+    auto settings = preRoll;
+    settings.filterLevel = 0.2;
+    settings.lpDelayLink = true;
+    settings.reverse = true;
+    settings.bpm = 160.0;
+
+    for (const auto mono : { false, true })
+    {
+        preRoll.mono = settings.mono = mono;
+
+        EffectEngine reactivated;
+        reactivated.prepare (48000.0);
+        StereoSignal warmUp (24000, 0.3);
+        processSignal (reactivated, preRoll, warmUp, 512);
+        reactivated.prepare (48000.0);
+
+        EffectEngine fresh;
+        fresh.prepare (48000.0);
+
+        StereoSignal a (48000), b (48000);
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            a.left[i] = b.left[i] = 0.7 * std::sin (static_cast<double> (i) * 0.013);
+            a.right[i] = b.right[i] = 0.6 * std::sin (static_cast<double> (i) * 0.029);
+        }
+        processSignal (reactivated, settings, a, 512);
+        processSignal (fresh, settings, b, 512);
+
+        for (size_t i = 0; i < a.size(); ++i)
+        {
+            ASSERT_EQ (a.left[i], b.left[i]) << (mono ? "mono" : "stereo") << ", frame " << i;
+            ASSERT_EQ (a.right[i], b.right[i]) << (mono ? "mono" : "stereo") << ", frame " << i;
+        }
+    }
 }
