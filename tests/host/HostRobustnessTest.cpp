@@ -46,6 +46,94 @@ WorkoutResult runWorkout (juce::AudioPluginInstance& plugin, double sampleRate, 
     return result;
 }
 
+/** What the probes right after a prepareToPlay heard. */
+struct ProbeResult
+{
+    /** RMS of the full overdrive alone on loud noise. */
+    double overdriveRms = 0;
+    /** RMS of the output while the input is silent after a burst, with the delay at full send. */
+    double echoRms = 0;
+};
+
+/** Sets parameters for a probe and puts the earlier values back when it goes. */
+class ProbeSettings
+{
+public:
+    ProbeSettings (juce::AudioProcessor& p, std::initializer_list<std::pair<int, float>> changes)
+        : processor (p)
+    {
+        for (const auto& [index, value] : changes)
+        {
+            earlier.emplace_back (index, processor.getParameters()[index]->getValue());
+            stress::setParameter (processor, index, value);
+        }
+    }
+
+    ~ProbeSettings()
+    {
+        for (const auto& [index, value] : earlier)
+            stress::setParameter (processor, index, value);
+    }
+
+private:
+    juce::AudioProcessor& processor;
+    std::vector<std::pair<int, float>> earlier;
+};
+
+/**
+    Right after a prepareToPlay: a burst of noise into the delay at full send
+    (nothing else engaged), whose echoes must sound once the input is silent,
+    then the overdrive at full level alone, which must not fall silent.
+*/
+template <typename Sample>
+ProbeResult probeAfterPrepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
+{
+    constexpr int delayL1 = 17, delayL3 = 19;
+    ProbeResult result;
+    stress::NoiseSource noise;
+    juce::AudioBuffer<Sample> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    {
+        // A sixteenth at the workout's tempo is 31 ms: a 5 ms burst, then silence with its echoes.
+        const ProbeSettings echoes (plugin, { { stress::distortionEnable, 0.0f }, { stress::filterEnable, 0.0f }, { stress::delay, 1.0f }, { stress::delayRev, 0.0f }, { stress::delayHalf, 0.0f }, { stress::delayDouble, 0.0f }, { delayL3, 0.0f }, { delayL1, 1.0f } });
+        const auto burstEnd = static_cast<int> (0.005 * sampleRate);
+        double energy = 0;
+        int silentFrames = 0;
+
+        for (int b = stress::blocksFor (0.12, sampleRate, blockSize), first = 0; --b >= 0; first += blockSize)
+        {
+            noise.fill (buffer, stress::Input::loud);
+            for (int i = std::max (0, burstEnd - first); i < blockSize; ++i)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, Sample (0));
+
+            plugin.processBlock (buffer, midi);
+
+            for (int i = std::max (0, 2 * burstEnd - first); i < blockSize; ++i, ++silentFrames)
+                energy += static_cast<double> (buffer.getSample (0, i) * buffer.getSample (0, i));
+        }
+        result.echoRms = std::sqrt (energy / std::max (1, silentFrames));
+    }
+
+    {
+        const ProbeSettings overdrive (plugin, { { stress::distortionEnable, 1.0f }, { stress::distortionMode, 0.0f }, { stress::distortion, 1.0f }, { stress::filterEnable, 0.0f }, { stress::delay, 0.0f } });
+        double energy = 0;
+        int frames = 0;
+
+        for (int b = stress::blocksFor (0.02, sampleRate, blockSize); --b >= 0;)
+        {
+            noise.fill (buffer, stress::Input::loud);
+            plugin.processBlock (buffer, midi);
+            for (int i = 0; i < blockSize; ++i, ++frames)
+                energy += static_cast<double> (buffer.getSample (0, i) * buffer.getSample (0, i));
+        }
+        result.overdriveRms = std::sqrt (energy / frames);
+    }
+
+    return result;
+}
+
 template <typename Sample>
 void sweepRatesAndBlockSizes (ModuleFormat format)
 {
@@ -58,13 +146,29 @@ void sweepRatesAndBlockSizes (ModuleFormat format)
     plugin->setProcessingPrecision (std::is_same_v<Sample, double> ? juce::AudioProcessor::doublePrecision
                                                                    : juce::AudioProcessor::singlePrecision);
 
-    // One instance for the whole sweep, prepared again for every case and
-    // never released in between, as a host changing its settings mid-session.
+    // One instance for the whole sweep, prepared again for every case, as a
+    // host changing its settings mid-session (a VST3 host without releasing it);
+    // each rate comes with several block sizes, so most cases prepare again at
+    // the rate the instance already runs at.
     for (const auto sampleRate : sampleRates)
     {
         for (const auto blockSize : blockSizes)
         {
+            // A VST 2 host suspends the plug-in to change its settings: JUCE's
+            // VST 2 hosting prepares the plug-in only when it resumes it after
+            // a release, and otherwise just hands it the new rate.
+            if (format == ModuleFormat::vst2)
+                plugin->releaseResources();
+
             plugin->prepareToPlay (sampleRate, blockSize);
+
+            // Every stage keeps working after the host prepares again, at the same rate as at another. Both
+            // probes give 0.01 to 0.13 here, what is left of the sweep's earlier settings included; a stage that
+            // has lost its filter designs gives exactly 0.
+            const auto probe = probeAfterPrepare<Sample> (*plugin, sampleRate, blockSize);
+            EXPECT_GT (probe.echoRms, 0.004) << sampleRate << " Hz, blocks of " << blockSize;
+            EXPECT_GT (probe.overdriveRms, 0.004) << sampleRate << " Hz, blocks of " << blockSize;
+
             const auto result = runWorkout<Sample> (*plugin, sampleRate, blockSize);
             EXPECT_EQ (result.check.nonFinite, 0) << sampleRate << " Hz, blocks of " << blockSize;
             EXPECT_EQ (result.check.subnormal, 0) << sampleRate << " Hz, blocks of " << blockSize;

@@ -1,3 +1,4 @@
+#include "../support/ReferenceRender.h"
 #include "BlockTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -23,34 +24,6 @@ struct AnyLayoutProcessor : KesmoAudioProcessor
 {
     bool isBusesLayoutSupported (const BusesLayout&) const override { return true; }
 };
-
-/**
-    Drives a bare engine the way the block driver must: per-block set-up, last-frame mark, one call per frame,
-    with the settings of engageEveryStage() as the levels read back from processor (they snap to steps of 0.001).
-*/
-void runEngineDirectly (kesmo::EffectEngine& engine,
-                        const KesmoAudioProcessor& processor,
-                        juce::AudioBuffer<double>& block,
-                        bool mono,
-                        double multiplierL,
-                        double multiplierR,
-                        double bpm = 120.0,
-                        double sampleRate = 48000.0)
-{
-    const auto n = block.getNumSamples();
-    auto* left = block.getWritePointer (0);
-    auto* right = mono ? left : block.getWritePointer (1);
-
-    engine.beginBlock (sampleRate, mono);
-
-    for (int i = 0; i < n; ++i)
-    {
-        if (i == n - 1)
-            engine.markLastSampleOfBlock();
-
-        engine.processSample (left[i], right[i], left + i, right + i, sampleRate, true, true, static_cast<double> (processor.distortionParam->get()), true, static_cast<double> (processor.filterParam->get()), false, false, true, static_cast<double> (processor.delayParam->get()), multiplierL, multiplierR, true, bpm, n, mono);
-    }
-}
 
 void expectSameSamples (const juce::AudioBuffer<double>& actual, const juce::AudioBuffer<double>& expected, int channels)
 {
@@ -244,40 +217,35 @@ TEST (BlockDriver, HostTempoWithFallbacks)
     }
 }
 
-TEST (BlockDriver, MatchesTheEngineDrivenFrameByFrame)
+TEST (BlockDriver, MatchesTheReferenceModelFrameByFrame)
 {
     // Half with 1/16 left and dotted 1/8 right: multipliers 0.5 and 1.5, at the host's tempo, so that
-    // both echoes (3692 and 11076 frames) arrive within the render.
-    TestPlayHead playHead;
-    playHead.bpm = 97.5;
+    // both echoes (3692 and 11076 frames) arrive within the render; crushed, filtered and reversed.
+    const refrender::Session session { "every stage", 48000.0, 0, 2, 97.5, { { "every stage engaged", { { 6, 1.0f }, { 5, 0.7f }, { 8, 0.3f }, { 12, 0.8f }, { 16, 1.0f }, { 13, 1.0f }, { 19, 0.0f }, { 17, 1.0f }, { 24, 0.0f }, { 23, 1.0f } }, 0 } } };
 
     for (const auto blockSize : { 1, 7, 64 })
     {
         KesmoAudioProcessor processor;
+        refrender::FixedTempoPlayHead playHead (session.tempo);
         processor.setPlayHead (&playHead);
-        prepare (processor, 48000.0, blockSize);
-        engageEveryStage (processor);
-        *processor.delayHalfParam = true;
-        *processor.delayL2Param = false;
-        *processor.delayL1Param = true;
-        *processor.delayR4Param = false;
-        *processor.delayR3Param = true;
 
-        kesmo::EffectEngine engine;
-        engine.prepare (48000.0);
+        auto s = session;
+        s.blockSize = blockSize;
+        s.segments[0].blocks = 12288 / blockSize;
 
-        for (int first = 0; first < 12288; first += blockSize)
-        {
-            auto actual = makeBlock<double> (2, blockSize, first);
-            auto expected = makeBlock<double> (2, blockSize, first);
-            process (processor, actual);
-            runEngineDirectly (engine, processor, expected, false, 0.5, 1.5, 97.5);
-            expectSameSamples (actual, expected, 2);
+        const refrender::HostActions host { [&processor] (double rate, int size)
+                                            { prepare (processor, rate, size); },
+                                            [] {} };
+        const auto result = refrender::render<double> (processor, host, s, [&processor] (const reference::Processor& model)
+                                                       {
+                                                           if (::testing::Test::HasFatalFailure())
+                                                               return;
+                                                           ASSERT_TRUE (processor.engine->delayLines[0].lastSampleOfBlock);
+                                                           ASSERT_TRUE (processor.engine->delayLines[1].lastSampleOfBlock);
+                                                           for (size_t i = 0; i < model.displayHistory.size(); ++i)
+                                                               ASSERT_EQ (processor.displayHistory[i].load(), model.displayHistory[i]) << i; });
 
-            ASSERT_TRUE (processor.engine->delayLines[0].lastSampleOfBlock);
-            ASSERT_TRUE (processor.engine->delayLines[1].lastSampleOfBlock);
-            ASSERT_EQ (processor.displayHistory.back().load(), kesmo::displayValueOf (engine.getDisplaySample()));
-        }
+        EXPECT_TRUE (result.matched) << "blocks of " << blockSize << ": " << result.describe();
     }
 }
 
@@ -302,23 +270,31 @@ TEST (BlockDriver, MonoLayoutProcessesChannelZeroAsBothSides)
     prepare (processor, 48000.0, 128);
     engageEveryStage (processor);
 
-    kesmo::EffectEngine engine;
-    engine.prepare (48000.0);
+    reference::Processor model;
+    model.prepareToPlay (48000.0, 128);
+    for (int i = 0; i < 25; ++i)
+    {
+        auto* parameter = processor.getParameters()[i];
+        if (auto* level = dynamic_cast<juce::AudioParameterFloat*> (parameter))
+            model.parameters[static_cast<size_t> (i)] = level->get();
+        else
+            model.parameters[static_cast<size_t> (i)] = dynamic_cast<juce::AudioParameterBool&> (*parameter).get() ? 1.0f : 0.0f;
+    }
 
     for (int first = 0; first < 1024; first += 128)
     {
         // A second channel beyond the layout must come back untouched.
         auto actual = makeBlock<double> (2, 128, first);
         const auto untouched = makeBlock<double> (2, 128, first);
-        auto expected = makeBlock<double> (1, 128, first);
+        auto expected = makeBlock<double> (2, 128, first);
 
         process (processor, actual);
-        runEngineDirectly (engine, processor, expected, true, 2.0, 4.0);
+        model.processBlock (expected.getArrayOfWritePointers(), 2, 128, 1, 1, std::nullopt);
 
         expectSameSamples (actual, expected, 1);
         for (int i = 0; i < 128; ++i)
             ASSERT_EQ (actual.getSample (1, i), untouched.getSample (1, i)) << i;
-        ASSERT_EQ (processor.engine->getDisplaySample(), engine.getDisplaySample());
+        ASSERT_EQ (processor.getDisplayValue(), model.getDisplayValue());
     }
 }
 
@@ -453,7 +429,7 @@ TEST (BlockDriver, DisplayValueOfTheEnginesLastFrame)
     };
 
     KesmoAudioProcessor processor;
-    for (const auto& c : { Case{ 0.0, 0.5 }, Case{ 0.25, 0.75 }, Case{ -1.0, 0.0 }, Case{ -3.0, 0.0 }, Case{ 1.0, 1.0 }, Case{ 2.0, 1.0 } })
+    for (const auto& c : { Case { 0.0, 0.5 }, Case { 0.25, 0.75 }, Case { -1.0, 0.0 }, Case { -3.0, 0.0 }, Case { 1.0, 1.0 }, Case { 2.0, 1.0 } })
     {
         processor.engine->displaySample.store (c.displaySample);
         EXPECT_EQ (processor.getDisplayValue(), c.expected) << c.displaySample;
