@@ -94,6 +94,9 @@ void KesmoAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce:
     engine->beginBlock (fs, mono);
     tapeStop.checkCapture (fs, engine->bufferLength);
 
+    // Only the last historySize frames of the block can still be seen once it has ended: the others are not kept.
+    const auto firstShownFrame = juce::jmax (0, n - historySize);
+
     for (int i = 0; i < n; ++i)
     {
         if (i == n - 1)
@@ -124,7 +127,9 @@ void KesmoAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce:
         if (factor == 0.0)
         {
             tapeStop.applyReturnFade (left + i, right + i);
-            pushHistory (displayHistory, getDisplayValue());
+
+            if (i >= firstShownFrame)
+                displayHistory.push (engine->getDisplaySample());
         }
     }
 
