@@ -126,7 +126,9 @@ void KesmoAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce:
 
         if (factor == 0.0)
         {
-            tapeStop.applyReturnFade (left + i, right + i);
+            // Only the stop stage starts a return fade, so once it has ended none runs for the rest of the block.
+            if (tapeStop.stopActive)
+                tapeStop.applyReturnFade (left + i, right + i);
 
             if (i >= firstShownFrame)
                 displayHistory.push (engine->getDisplaySample());
