@@ -75,6 +75,51 @@ void BM_FullChain (benchmark::State& state)
 }
 BENCHMARK (BM_FullChain)->ArgNames ({ "crush", "highPass" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
 
+/** Settings the compiler cannot see through: what a block driver that reads its parameters passes. */
+struct OpaqueSettings
+{
+    bool on = true, off = false;
+    double distortion = engaged.distortion, filter = engaged.filter, delay = engaged.delay;
+    double noteL = 3.0, noteR = 4.0, rate = sampleRate, bpm = 120.0;
+    int frames = blockSize;
+
+    OpaqueSettings()
+    {
+        benchmark::DoNotOptimize (this);
+        benchmark::ClobberMemory();
+    }
+};
+
+/** BM_FullChain/crush:0/highPass:0 with every argument read from memory for every frame instead of given as
+    a constant, so that the compiler cannot specialise processSample for the benchmark's settings. */
+void BM_FullChainOpaqueArguments (benchmark::State& state)
+{
+    Chain chain;
+    kesmo::EffectEngine engine;
+    settle (engine, chain);
+    const OpaqueSettings s;
+    const volatile OpaqueSettings* settings = &s;
+
+    for (auto _ : state)
+    {
+        auto block = loudBlock();
+        auto* left = block.left.data();
+        auto* right = block.right.data();
+        engine.beginBlock (settings->rate, settings->off);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            if (i == blockSize - 1)
+                engine.markLastSampleOfBlock();
+            engine.processSample (left[i], right[i], left + i, right + i, settings->rate, settings->on, settings->off, settings->distortion, settings->on, settings->filter, settings->off, settings->off, settings->on, settings->delay, settings->noteL, settings->noteR, settings->on, settings->bpm, settings->frames, settings->off);
+        }
+        benchmark::DoNotOptimize (block.left.data());
+        benchmark::ClobberMemory();
+    }
+
+    reportFrames (state, blockSize);
+}
+BENCHMARK (BM_FullChainOpaqueArguments);
+
 /** The whole chain while the filter knob is swept to and fro across its travel, so that it never settles. */
 void BM_FullChainSweptFilter (benchmark::State& state)
 {
