@@ -1,46 +1,24 @@
+#include "BenchSupport.h"
 #include "dsp/EffectEngine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <array>
 #include <cmath>
 #include <vector>
 
 // Cost of the engine at 48000 Hz stereo in blocks of 512 frames, every stage engaged: per stereo frame and as
-// a multiple of real time. Run with --benchmark_repetitions=9 --benchmark_report_aggregates_only=true for medians.
+// a multiple of real time. The names of BM_FullChain and the other engine benchmarks are compared across
+// versions: keep them.
 
 namespace
 {
-constexpr double sampleRate = 48000.0;
-constexpr int blockSize = 512;
-
-/** A loud stereo block, so that the limiter is always limiting. */
-struct LoudBlock
-{
-    std::array<double, blockSize> left{}, right{};
-
-    LoudBlock()
-    {
-        for (int i = 0; i < blockSize; ++i)
-        {
-            const auto t = static_cast<double> (i);
-            left[static_cast<size_t> (i)] = 1.4 * std::sin (t * 0.0131) + 0.2 * std::sin (t * 0.31);
-            right[static_cast<size_t> (i)] = 1.3 * std::sin (t * 0.0173 + 0.5) + 0.2 * std::sin (t * 0.27);
-        }
-    }
-};
-
-const LoudBlock& loudBlock()
-{
-    static const LoudBlock block;
-    return block;
-}
+using namespace kesmobench;
 
 /** Every stage engaged: distortion 0.7, the filter on one side, the delay at full send with reverse on. */
 struct Chain
 {
     bool crush = false;
-    double filterLevel = 0.2;
+    double filterLevel = engaged.filter;
 
     /** One block; counts the frames in which the limiter holds a gain reduction when asked to. */
     void block (kesmo::EffectEngine& engine, double* left, double* right, int* limitedFrames = nullptr) const
@@ -50,20 +28,12 @@ struct Chain
         {
             if (i == blockSize - 1)
                 engine.markLastSampleOfBlock();
-            engine.processSample (left[i], right[i], left + i, right + i, sampleRate, true, crush, 0.7, true, filterLevel, false, false, true, 1.0, 3.0, 4.0, true, 120.0, blockSize, false);
+            engine.processSample (left[i], right[i], left + i, right + i, sampleRate, true, crush, engaged.distortion, true, filterLevel, false, false, true, engaged.delay, 3.0, 4.0, true, 120.0, blockSize, false);
             if (limitedFrames != nullptr && engine.limiter[0].smoothed > 0.0)
                 ++*limitedFrames;
         }
     }
 };
-
-void reportFrames (benchmark::State& state, int64_t framesPerIteration)
-{
-    const auto frames = static_cast<double> (state.iterations() * framesPerIteration);
-    // Seconds per stereo frame, and seconds of 48 kHz audio per second of processing.
-    state.counters["per_frame"] = benchmark::Counter (frames, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["x_realtime"] = benchmark::Counter (frames / sampleRate, benchmark::Counter::kIsRate);
-}
 
 /** Settles the knob and the send and fills the delay lines, so that only the steady state is timed. */
 void settle (kesmo::EffectEngine& engine, const Chain& chain)
@@ -104,6 +74,51 @@ void BM_FullChain (benchmark::State& state)
     state.counters["limiting_share"] = limitedFrames / (100.0 * blockSize);
 }
 BENCHMARK (BM_FullChain)->ArgNames ({ "crush", "highPass" })->ArgsProduct ({ { 0, 1 }, { 0, 1 } });
+
+/** Settings the compiler cannot see through: what a block driver that reads its parameters passes. */
+struct OpaqueSettings
+{
+    bool on = true, off = false;
+    double distortion = engaged.distortion, filter = engaged.filter, delay = engaged.delay;
+    double noteL = 3.0, noteR = 4.0, rate = sampleRate, bpm = 120.0;
+    int frames = blockSize;
+
+    OpaqueSettings()
+    {
+        benchmark::DoNotOptimize (this);
+        benchmark::ClobberMemory();
+    }
+};
+
+/** BM_FullChain/crush:0/highPass:0 with every argument read from memory for every frame instead of given as
+    a constant, so that the compiler cannot specialise processSample for the benchmark's settings. */
+void BM_FullChainOpaqueArguments (benchmark::State& state)
+{
+    Chain chain;
+    kesmo::EffectEngine engine;
+    settle (engine, chain);
+    const OpaqueSettings s;
+    const volatile OpaqueSettings* settings = &s;
+
+    for (auto _ : state)
+    {
+        auto block = loudBlock();
+        auto* left = block.left.data();
+        auto* right = block.right.data();
+        engine.beginBlock (settings->rate, settings->off);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            if (i == blockSize - 1)
+                engine.markLastSampleOfBlock();
+            engine.processSample (left[i], right[i], left + i, right + i, settings->rate, settings->on, settings->off, settings->distortion, settings->on, settings->filter, settings->off, settings->off, settings->on, settings->delay, settings->noteL, settings->noteR, settings->on, settings->bpm, settings->frames, settings->off);
+        }
+        benchmark::DoNotOptimize (block.left.data());
+        benchmark::ClobberMemory();
+    }
+
+    reportFrames (state, blockSize);
+}
+BENCHMARK (BM_FullChainOpaqueArguments);
 
 /** The whole chain while the filter knob is swept to and fro across its travel, so that it never settles. */
 void BM_FullChainSweptFilter (benchmark::State& state)
@@ -292,5 +307,3 @@ void BM_Exp (benchmark::State& state)
 }
 BENCHMARK (BM_Exp);
 } // namespace
-
-BENCHMARK_MAIN();

@@ -16,13 +16,10 @@ double displayValueOf (double x) noexcept
     return 0.5 + 0.5 * sign * std::pow (std::abs (v), 0.5);
 }
 
-void pushHistory (DisplayHistory& history, double value) noexcept
+void DisplayHistory::fill (double signal) noexcept
 {
-    // Relaxed: the editor only needs each value whole, not in step with its neighbours.
-    for (size_t i = 0; i + 1 < history.size(); ++i)
-        history[i].store (history[i + 1].load (std::memory_order_relaxed), std::memory_order_relaxed);
-
-    history.back().store (value > 1.0 ? 1.0 : value, std::memory_order_relaxed);
+    for (auto& value : signals)
+        value.store (signal, std::memory_order_relaxed);
 }
 
 } // namespace kesmo

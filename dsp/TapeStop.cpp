@@ -112,11 +112,15 @@ void TapeStop::process (double tempo,
 
         if (captureReadPosition >= bufferLength)
             captureReadPosition = 0.0;
-
-        const auto value = displayValueOf ((right[j] + left[j]) * 0.5);
-        stopDisplayValue.store (value, std::memory_order_relaxed);
-        pushHistory (history, value);
     }
+
+    if (numSamples <= 0)
+        return;
+
+    // Nothing above reads the history, so the frames go in after the block, and only as many as stay visible.
+    history.append (numSamples, [left, right] (int j)
+                    { return (right[j] + left[j]) * 0.5; });
+    stopDisplayValue.store (history.back(), std::memory_order_relaxed);
 }
 
 double TapeStop::readInterpolated (const double* buffer, double position) const noexcept

@@ -34,8 +34,9 @@ public:
 
     /**
         Records one processed block and replaces it with the slowed read-out,
-        appending each output frame's display value to history. On the mono
-        path left and right are the same channel.
+        appending each output frame's display value to history and leaving the
+        last one in stopDisplayValue. On the mono path left and right are the
+        same channel.
     */
     void process (double tempo,
                   double stopFactor,

@@ -195,7 +195,7 @@ void KesmoAudioProcessorEditor::drawSignalDisplay()
         g,
         juce::Colour (0x000085FFu),
         [&processorHistory] (int i)
-        { return processorHistory[static_cast<size_t> (i)].load (std::memory_order_relaxed); },
+        { return processorHistory[static_cast<size_t> (i)]; },
         dx,
         heightAsDouble);
 

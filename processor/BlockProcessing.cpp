@@ -94,6 +94,9 @@ void KesmoAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce:
     engine->beginBlock (fs, mono);
     tapeStop.checkCapture (fs, engine->bufferLength);
 
+    // Only the last historySize frames of the block can still be seen once it has ended: the others are not kept.
+    const auto firstShownFrame = juce::jmax (0, n - historySize);
+
     for (int i = 0; i < n; ++i)
     {
         if (i == n - 1)
@@ -123,8 +126,12 @@ void KesmoAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce:
 
         if (factor == 0.0)
         {
-            tapeStop.applyReturnFade (left + i, right + i);
-            pushHistory (displayHistory, getDisplayValue());
+            // Only the stop stage starts a return fade, so once it has ended none runs for the rest of the block.
+            if (tapeStop.stopActive)
+                tapeStop.applyReturnFade (left + i, right + i);
+
+            if (i >= firstShownFrame)
+                displayHistory.push (engine->getDisplaySample());
         }
     }
 

@@ -13,9 +13,6 @@ KesmoAudioProcessor::KesmoAudioProcessor (UpdateCheckSettings settings)
                           .withOutput ("Output", juce::AudioChannelSet::stereo(), true))
     , updateCheckSettings (std::move (settings))
 {
-    for (auto& value : displayHistory)
-        value.store (0.5, std::memory_order_relaxed);
-
     engine = std::make_unique<kesmo::EffectEngine>();
 
     // Host order: the index of each parameter is the order of these calls.

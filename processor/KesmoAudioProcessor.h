@@ -65,9 +65,6 @@ public:
     /** Display value of the engine's last output frame, 0 to 1 with 0.5 for silence. */
     double getDisplayValue() const noexcept;
 
-    /** Moves every value of history one place towards the oldest and appends value, capped at 1. */
-    static void pushHistory (History& history, double value) noexcept { kesmo::pushHistory (history, value); }
-
     /** Host tempo in beats per minute: 120 when the host gives none (or no number), 1 for 0 or less. */
     double readHostTempo() const;
 

@@ -17,9 +17,6 @@ struct Stage
 
     Stage (double sampleRate, int32_t length)
     {
-        for (auto& value : history)
-            value = 0.5;
-
         stop.checkCapture (sampleRate, length);
         stop.returnFadeSamples = sampleRate * 0.1 / 1000.0;
     }

@@ -35,8 +35,8 @@ void expectSameSamples (const juce::AudioBuffer<double>& actual, const juce::Aud
 std::vector<double> historyOf (const KesmoAudioProcessor& processor)
 {
     std::vector<double> values;
-    for (const auto& value : processor.displayHistory)
-        values.push_back (value.load());
+    for (size_t i = 0; i < processor.displayHistory.size(); ++i)
+        values.push_back (processor.displayHistory[i]);
     return values;
 }
 } // namespace
@@ -243,7 +243,7 @@ TEST (BlockDriver, MatchesTheReferenceModelFrameByFrame)
                                                            ASSERT_TRUE (processor.engine->delayLines[0].lastSampleOfBlock);
                                                            ASSERT_TRUE (processor.engine->delayLines[1].lastSampleOfBlock);
                                                            for (size_t i = 0; i < model.displayHistory.size(); ++i)
-                                                               ASSERT_EQ (processor.displayHistory[i].load(), model.displayHistory[i]) << i; });
+                                                               ASSERT_EQ (processor.displayHistory[i], model.displayHistory[i]) << i; });
 
         EXPECT_TRUE (result.matched) << "blocks of " << blockSize << ": " << result.describe();
     }
@@ -435,23 +435,14 @@ TEST (BlockDriver, DisplayValueOfTheEnginesLastFrame)
         EXPECT_EQ (processor.getDisplayValue(), c.expected) << c.displaySample;
     }
 
-    KesmoAudioProcessor::History history;
-    for (auto& value : history)
-        value = 0.5;
-    history[199] = 0.9;
-
-    KesmoAudioProcessor::pushHistory (history, 1.7);
-    EXPECT_EQ (history[199].load(), 1.0);
-    EXPECT_EQ (history[198].load(), 0.9);
-    EXPECT_EQ (history[0].load(), 0.5);
 }
 
 TEST (BlockDriver, EveryFrameAppendsItsDisplayValue)
 {
     KesmoAudioProcessor processor;
     prepare (processor, 48000.0, 64);
-    for (const auto& value : processor.displayHistory)
-        ASSERT_EQ (value.load(), 0.5);
+    for (size_t i = 0; i < processor.displayHistory.size(); ++i)
+        ASSERT_EQ (processor.displayHistory[i], 0.5);
 
     auto block = makeBlock<double> (2, 64, 0);
     process (processor, block);
@@ -460,10 +451,10 @@ TEST (BlockDriver, EveryFrameAppendsItsDisplayValue)
     {
         const auto i = 63 - k;
         const auto expected = kesmo::displayValueOf ((block.getSample (0, i) + block.getSample (1, i)) * 0.5);
-        ASSERT_EQ (processor.displayHistory[static_cast<size_t> (199 - k)].load(), expected) << k;
+        ASSERT_EQ (processor.displayHistory[static_cast<size_t> (199 - k)], expected) << k;
     }
 
-    EXPECT_EQ (processor.displayHistory[135].load(), 0.5);
+    EXPECT_EQ (processor.displayHistory[135], 0.5);
 }
 
 TEST (BlockDriver, UnusableSampleRatePassesAudioUntilAUsableOneArrives)

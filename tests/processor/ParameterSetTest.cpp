@@ -126,8 +126,8 @@ TEST (ParameterSet, SwitchRuleCountsHalfAsOn)
 TEST (ParameterSet, FreshDisplayValues)
 {
     KesmoAudioProcessor processor;
-    for (const auto& value : processor.displayHistory)
-        EXPECT_EQ (value.load(), 0.5);
+    for (size_t i = 0; i < processor.displayHistory.size(); ++i)
+        EXPECT_EQ (processor.displayHistory[i], 0.5) << i;
     EXPECT_EQ (processor.stopFactor.load(), 0.0);
     EXPECT_EQ (processor.stopDisplayValue.load(), 0.0);
     EXPECT_FALSE (processor.newVersionAvailable.load());

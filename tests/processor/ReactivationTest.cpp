@@ -68,7 +68,7 @@ refrender::Comparison renderInProcess (const refrender::Session& session)
                                           if (::testing::Test::HasFatalFailure())
                                               return;
                                           for (size_t i = 0; i < model.displayHistory.size(); ++i)
-                                              ASSERT_EQ (processor.displayHistory[i].load(), model.displayHistory[i]) << "history value " << i;
+                                              ASSERT_EQ (processor.displayHistory[i], model.displayHistory[i]) << "history value " << i;
                                           ASSERT_EQ (processor.stopDisplayValue.load(), model.stopDisplayValue);
                                           ASSERT_EQ (processor.stopFactor.load(), model.stopFactor); });
 }

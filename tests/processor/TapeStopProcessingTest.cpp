@@ -156,7 +156,7 @@ TEST (TapeStopProcessing, SilentAfterTheRampThenFadesBackInOnRelease)
         }
 
         EXPECT_EQ (processor.stopDisplayValue.load(), 0.5);
-        EXPECT_EQ (processor.displayHistory.back().load(), 0.5);
+        EXPECT_EQ (processor.displayHistory.back(), 0.5);
         EXPECT_EQ (processor.tapeStop.playbackRate, 1e-6);
 
         *processor.stop1_8Param = false;
@@ -184,7 +184,7 @@ TEST (TapeStopProcessing, SilentAfterTheRampThenFadesBackInOnRelease)
         EXPECT_EQ (processor.tapeStop.finalFadeProgress, 0.0);
         EXPECT_EQ (processor.stopFactor.load(), 0.0);
         // On the mono path the engine's display sample is half its one output.
-        EXPECT_EQ (processor.displayHistory.back().load(), kesmo::displayValueOf (mono ? 0.25 : 0.5));
+        EXPECT_EQ (processor.displayHistory.back(), kesmo::displayValueOf (mono ? 0.25 : 0.5));
     }
 }
 

@@ -44,7 +44,7 @@ void automateUntil (KesmoAudioProcessor& processor, stress::TempoPlayHead& playH
         if (step % 200 == 0)
             playHead.setTempo (20.0 + random.nextDouble() * 280.0);
 
-        displaySum += processor.getDisplayValue() + processor.displayHistory[199].load (std::memory_order_relaxed)
+        displaySum += processor.getDisplayValue() + processor.displayHistory[199]
                       + processor.stopFactor.load (std::memory_order_relaxed) + processor.stopDisplayValue.load (std::memory_order_relaxed);
     }
 
