@@ -94,46 +94,10 @@ void KesmoAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce:
     engine->beginBlock (fs, mono);
     tapeStop.checkCapture (fs, engine->bufferLength);
 
-    // Only the last historySize frames of the block can still be seen once it has ended: the others are not kept.
-    const auto firstShownFrame = juce::jmax (0, n - historySize);
-
-    for (int i = 0; i < n; ++i)
-    {
-        if (i == n - 1)
-            engine->markLastSampleOfBlock();
-
-        // Read for every frame, so that a change from the message thread is heard at the next frame.
-        engine->processSample (left[i],
-                               right[i],
-                               left + i,
-                               right + i,
-                               fs,
-                               isOn (*distortionEnableParam),
-                               isOn (*distortionModeParam),
-                               static_cast<double> (distortionParam->get()),
-                               isOn (*filterEnableParam),
-                               static_cast<double> (filterParam->get()),
-                               isOn (*hpDelayLinkParam),
-                               isOn (*lpDelayLinkParam),
-                               isOn (*delayEnableParam),
-                               static_cast<double> (delayParam->get()),
-                               noteL,
-                               noteR,
-                               isOn (*delayRevParam),
-                               tempo,
-                               n,
-                               mono);
-
-        if (factor == 0.0)
-        {
-            // Only the stop stage starts a return fade, so once it has ended none runs for the rest of the block.
-            if (tapeStop.stopActive)
-                tapeStop.applyReturnFade (left + i, right + i);
-
-            if (i >= firstShownFrame)
-                displayHistory.push (engine->getDisplaySample());
-        }
-    }
+    if (mono)
+        processFrames<true> (left, nullptr, n, fs, noteL, noteR, tempo, factor == 0.0);
+    else
+        processFrames<false> (left, right, n, fs, noteL, noteR, tempo, factor == 0.0);
 
     if (factor == 0.0)
     {
@@ -142,6 +106,65 @@ void KesmoAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce:
     }
 
     tapeStop.process (tempo, factor, fs, n, left, right, displayHistory, stopDisplayValue);
+}
+
+// The channels are marked as not overlapping anything the engine keeps, so that the compiler can hold the
+// engine's state in registers from frame to frame instead of reloading it after every sample written back.
+// On the mono path the one channel is left, and right is not used.
+template <bool mono>
+void KesmoAudioProcessor::processFrames (double* __restrict left,
+                                         double* __restrict right,
+                                         int n,
+                                         double fs,
+                                         double noteL,
+                                         double noteR,
+                                         double tempo,
+                                         bool noStop) noexcept
+{
+    auto& e = *engine;
+
+    // Only the last historySize frames of the block can still be seen once it has ended: the others are not kept.
+    const auto firstShownFrame = juce::jmax (0, n - historySize);
+
+    for (int i = 0; i < n; ++i)
+    {
+        if (i == n - 1)
+            e.markLastSampleOfBlock();
+
+        auto* outR = mono ? left + i : right + i;
+
+        // Read for every frame, so that a change from the message thread is heard at the next frame.
+        e.processSample (left[i],
+                         mono ? left[i] : right[i],
+                         left + i,
+                         outR,
+                         fs,
+                         isOn (*distortionEnableParam),
+                         isOn (*distortionModeParam),
+                         static_cast<double> (distortionParam->get()),
+                         isOn (*filterEnableParam),
+                         static_cast<double> (filterParam->get()),
+                         isOn (*hpDelayLinkParam),
+                         isOn (*lpDelayLinkParam),
+                         isOn (*delayEnableParam),
+                         static_cast<double> (delayParam->get()),
+                         noteL,
+                         noteR,
+                         isOn (*delayRevParam),
+                         tempo,
+                         n,
+                         mono);
+
+        if (noStop)
+        {
+            // Only the stop stage starts a return fade, so once it has ended none runs for the rest of the block.
+            if (tapeStop.stopActive)
+                tapeStop.applyReturnFade (left + i, outR);
+
+            if (i >= firstShownFrame)
+                displayHistory.push (e.getDisplaySample());
+        }
+    }
 }
 
 double KesmoAudioProcessor::readHostTempo() const

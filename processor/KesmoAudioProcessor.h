@@ -126,6 +126,10 @@ public:
 private:
     void checkForUpdate();
 
+    /** Runs the engine over the block's frames, then the return fade and the display history while no stop runs. */
+    template <bool mono>
+    void processFrames (double* __restrict left, double* __restrict right, int n, double fs, double noteL, double noteR, double tempo, bool noStop) noexcept;
+
     const UpdateCheckSettings updateCheckSettings;
 
     /** The float entry's double-precision copy, sized in prepareToPlay so that blocks allocate nothing. */
