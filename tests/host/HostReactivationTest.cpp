@@ -24,7 +24,7 @@ refrender::Comparison renderHosted (ModuleFormat format, const refrender::Sessio
     if (plugin == nullptr)
         return {};
 
-    refrender::FixedTempoPlayHead playHead (session.tempo);
+    stress::TempoPlayHead playHead (session.tempo);
     plugin->setPlayHead (&playHead);
 
     // A host changes the layout and the precision only while the plug-in is inactive.

@@ -226,7 +226,7 @@ TEST (BlockDriver, MatchesTheReferenceModelFrameByFrame)
     for (const auto blockSize : { 1, 7, 64 })
     {
         KesmoAudioProcessor processor;
-        refrender::FixedTempoPlayHead playHead (session.tempo);
+        stress::TempoPlayHead playHead (session.tempo);
         processor.setPlayHead (&playHead);
 
         auto s = session;

@@ -46,7 +46,7 @@ template <typename Sample>
 refrender::Comparison renderInProcess (const refrender::Session& session)
 {
     KesmoAudioProcessor processor;
-    refrender::FixedTempoPlayHead playHead (session.tempo);
+    stress::TempoPlayHead playHead (session.tempo);
     processor.setPlayHead (&playHead);
 
     const auto layout = session.channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo();

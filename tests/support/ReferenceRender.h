@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../reference/ReferenceModel.h"
+#include "StressScenario.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -116,27 +117,6 @@ struct Comparison
     std::string describe() const { return matched ? "matched" : where; }
 };
 
-/** A processor that plays back the session's tempo. */
-class FixedTempoPlayHead : public juce::AudioPlayHead
-{
-public:
-    explicit FixedTempoPlayHead (double bpm)
-        : tempo (bpm)
-    {
-    }
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setBpm (tempo);
-        info.setIsPlaying (true);
-        return info;
-    }
-
-private:
-    double tempo;
-};
-
 /**
     Plays the session through processor and the reference model with the same
     input and compares each block. The processor has had its play head set to
@@ -178,10 +158,7 @@ Comparison render (juce::AudioProcessor& processor,
 
         for (const auto& [index, value] : segment.changes)
         {
-            auto* parameter = processor.getParameters()[index];
-            parameter->beginChangeGesture();
-            parameter->setValueNotifyingHost (value);
-            parameter->endChangeGesture();
+            stress::setParameter (processor, index, value);
             model.parameters[static_cast<size_t> (index)] = valueAfterHostWrite (index, value);
         }
 
