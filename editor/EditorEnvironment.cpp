@@ -1,5 +1,7 @@
 #include "editor/EditorEnvironment.h"
 
+#include <juce_graphics/juce_graphics.h>
+
 namespace kesmo
 {
 EditorEnvironment systemEditorEnvironment()
@@ -26,6 +28,16 @@ juce::String typefaceForDisplayLanguage (const juce::String& language)
         return "Meiryo UI";
 
     return {};
+}
+
+juce::String installedTypefaceForDisplayLanguage (const juce::String& language)
+{
+    const auto named = typefaceForDisplayLanguage (language);
+
+    if (named.isEmpty() || ! juce::Font::findAllTypefaceNames().contains (named))
+        return {};
+
+    return named;
 }
 
 bool usesJapaneseTexts (const juce::String& language)

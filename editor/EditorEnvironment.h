@@ -23,8 +23,16 @@ EditorEnvironment& editorEnvironment();
 /** The system's own environment, for restoring after a replacement. */
 EditorEnvironment systemEditorEnvironment();
 
-/** The default sans-serif typeface for a display language, or an empty string to keep JUCE's. */
+/** The default sans-serif typeface named for a display language, or an empty string to keep JUCE's. */
 juce::String typefaceForDisplayLanguage (const juce::String& language);
+
+/**
+    The typeface named for a display language where it is installed, else an
+    empty string to keep JUCE's. A default typeface that does not exist would
+    leave every dialog without text; JUCE's own one shows the Latin texts and
+    borrows the glyphs of other scripts from any installed font that has them.
+*/
+juce::String installedTypefaceForDisplayLanguage (const juce::String& language);
 
 /** True when the editor's texts are Japanese for this display language. */
 bool usesJapaneseTexts (const juce::String& language);

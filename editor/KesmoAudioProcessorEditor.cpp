@@ -22,7 +22,7 @@ KesmoAudioProcessorEditor::KesmoAudioProcessorEditor (KesmoAudioProcessor& proce
     : AudioProcessorEditor (processorToEdit)
     , audioProcessor (processorToEdit)
 {
-    const auto typeface = kesmo::typefaceForDisplayLanguage (kesmo::editorEnvironment().getDisplayLanguage());
+    const auto typeface = kesmo::installedTypefaceForDisplayLanguage (kesmo::editorEnvironment().getDisplayLanguage());
 
     if (typeface.isNotEmpty())
         juce::Desktop::getInstance().getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (typeface);

@@ -16,6 +16,7 @@ packages=(cmake ninja-build g++ pkgconf dpkg-dev ccache
           libpng-dev libjpeg-dev zlib1g-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           clang libclang-rt-14-dev
+          fonts-wqy-microhei  # Chinese and Japanese glyphs for the dialog tests, 5 MB
           xvfb xauth x11-utils python3)
 
 missing=()

@@ -1,45 +1,35 @@
+#include "../support/WindowManagerAtoms.h"
+#include "XErrorLog.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
-#include <X11/Xlib.h>
+#include <iostream>
 
 namespace
 {
-// A bare X server, as in CI, runs no window manager, so nobody has created the
-// window-manager atoms yet and JUCE's first window would fail to set or read
-// them. One connection creates them and stays open, which also keeps the
-// server from resetting and forgetting them while the tests run.
-class WindowManagerAtoms
+// Whatever X errors the tests caused, only a question about another client's vanished window is accepted.
+class XErrorCheck : public ::testing::Environment
 {
 public:
-    WindowManagerAtoms()
+    void TearDown() override
     {
-        if (display == nullptr)
-            return;
-
-        for (const auto* name : { "WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "_NET_WM_PING", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_NORMAL", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN", "_NET_FRAME_EXTENTS", "_NET_WORKAREA" })
-            XInternAtom (display, name, False);
-
-        XSync (display, False);
+        for (const auto& error : kesmo::test::recordedXErrors())
+        {
+            if (kesmo::test::isForeignWindowGone (error))
+                std::cout << "accepted: " << kesmo::test::describe (error) << '\n';
+            else
+                ADD_FAILURE() << kesmo::test::describe (error);
+        }
     }
-
-    ~WindowManagerAtoms()
-    {
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    WindowManagerAtoms (const WindowManagerAtoms&) = delete;
-    WindowManagerAtoms& operator= (const WindowManagerAtoms&) = delete;
-
-private:
-    Display* display = XOpenDisplay (nullptr);
 };
 } // namespace
 
 int main (int argc, char** argv)
 {
     ::testing::InitGoogleTest (&argc, argv);
+    kesmo::test::recordXErrors();
+    ::testing::AddGlobalTestEnvironment (new XErrorCheck);
     WindowManagerAtoms atoms;
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
