@@ -29,7 +29,27 @@ if(_kesmo_juce_version VERSION_LESS 8 OR _kesmo_juce_version VERSION_GREATER_EQU
     message(FATAL_ERROR "Kesmo needs JUCE 8, found '${_kesmo_juce_version}' at ${_kesmo_juce_dir}")
 endif()
 
+# JUCE's CMake looks for webkit2gtk and gtk on Linux whenever it is added, for
+# the web view, and reports them missing. Kesmo builds without the web view
+# (NEEDS_WEB_BROWSER FALSE, JUCE_WEB_BROWSER=0), so an empty stand-in for the
+# target JUCE would fill from that search keeps it from searching at all.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT TARGET juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS)
+    add_library(pkgconfig_JUCE_BROWSER_LINUX_DEPS INTERFACE)
+    add_library(juce::pkgconfig_JUCE_BROWSER_LINUX_DEPS ALIAS pkgconfig_JUCE_BROWSER_LINUX_DEPS)
+endif()
+
 add_subdirectory("${_kesmo_juce_dir}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
+
+# The plug-in SDKs that JUCE compiles into its format wrappers and hosts carry
+# warnings meant for their own authors (the VST3 SDK's four-character tags, the
+# VST2 headers' notes on what they have not yet documented). Every target sees
+# their headers as system headers, so a build speaks only of the project's code.
+function(_kesmo_treat_as_system_headers target)
+    get_target_property(_dirs ${target} INTERFACE_INCLUDE_DIRECTORIES)
+    set_property(TARGET ${target} APPEND PROPERTY INTERFACE_SYSTEM_INCLUDE_DIRECTORIES ${_dirs})
+endfunction()
+
+_kesmo_treat_as_system_headers(juce_vst3_headers)
 
 # The VST2 wrapper (and the tests' VST2 host) include pluginterfaces/vst2.x/;
 # Debian's free fst headers provide that interface. Their speakers[] member is
@@ -53,6 +73,11 @@ if(EXISTS "${_kesmo_fst_dir}/pluginterfaces/fst/fst.h")
                        "${_kesmo_vst2_shim}/pluginterfaces/vst2.x/${_header}" COPYONLY)
     endforeach()
     juce_set_vst2_sdk_path("${_kesmo_vst2_shim}")
+    _kesmo_treat_as_system_headers(juce_vst2_sdk)
+    # The free headers mark each constant whose value they have not established
+    # as deprecated; JUCE's VST2 wrapper names several of them, and each use
+    # would warn in JUCE's own source, where system headers do not reach.
+    set_property(TARGET juce_vst2_sdk APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS FST_DONT_DEPRECATE_UNKNOWN)
     set(KESMO_VST2_AVAILABLE ON)
 else()
     message(WARNING "No VST2 interface headers at ${_kesmo_fst_dir}: the VST2 module is not built")

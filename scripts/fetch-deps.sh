@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Fetches JUCE 8 (Debian trixie's source package) and the free VST2 interface
 # headers (fst-dev) into third_party/, using the mirror this machine's apt
-# configuration already points at. Safe to run repeatedly.
+# configuration already points at. Safe to run repeatedly. Only the two source
+# trees stay in third_party/: apt's lists and downloads for this private source
+# list live in a temporary folder that is removed when the script ends.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 third="$root/third_party"
 want_juce="8.0.6+ds-2"
 mkdir -p "$third"
+# Earlier versions kept that apt state in third_party/.apt.
+rm -rf "$third/.apt"
 
 if [ -f "$third/juce/CMakeLists.txt" ] && [ -f "$third/fst/pluginterfaces/fst/fst.h" ]; then
     exit 0
@@ -27,7 +31,8 @@ if [ -z "$mirror" ]; then
     exit 1
 fi
 
-apt_dir="$third/.apt"
+apt_dir=$(mktemp -d "${TMPDIR:-/tmp}/kesmo-fetch-deps.XXXXXX")
+trap 'rm -rf "$apt_dir"' EXIT
 mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
 printf 'deb-src %s trixie main\ndeb %s trixie main\n' "$mirror" "$mirror" > "$apt_dir/sources.list"
 opts=(-o "Dir::Etc::sourcelist=$apt_dir/sources.list" -o Dir::Etc::sourceparts=/dev/null
