@@ -3,7 +3,7 @@
 #include "editor/KesmoAudioProcessorEditor.h"
 
 KesmoAudioProcessor::KesmoAudioProcessor()
-    : KesmoAudioProcessor (UpdateCheckSettings{})
+    : KesmoAudioProcessor (UpdateCheckSettings {})
 {
 }
 

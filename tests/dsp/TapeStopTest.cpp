@@ -13,7 +13,7 @@ struct Stage
 {
     TapeStop stop;
     kesmo::DisplayHistory history;
-    std::atomic<double> displayValue{ 0.0 };
+    std::atomic<double> displayValue { 0.0 };
 
     Stage (double sampleRate, int32_t length)
     {

@@ -434,7 +434,6 @@ TEST (BlockDriver, DisplayValueOfTheEnginesLastFrame)
         processor.engine->displaySample.store (c.displaySample);
         EXPECT_EQ (processor.getDisplayValue(), c.expected) << c.displaySample;
     }
-
 }
 
 TEST (BlockDriver, EveryFrameAppendsItsDisplayValue)
