@@ -88,7 +88,6 @@ private:
 template <typename Sample>
 ProbeResult probeAfterPrepare (juce::AudioPluginInstance& plugin, double sampleRate, int blockSize)
 {
-    constexpr int delayL1 = 17, delayL3 = 19;
     ProbeResult result;
     stress::NoiseSource noise;
     juce::AudioBuffer<Sample> buffer (2, blockSize);
@@ -96,7 +95,7 @@ ProbeResult probeAfterPrepare (juce::AudioPluginInstance& plugin, double sampleR
 
     {
         // A sixteenth at the workout's tempo is 31 ms: a 5 ms burst, then silence with its echoes.
-        const ProbeSettings echoes (plugin, { { stress::distortionEnable, 0.0f }, { stress::filterEnable, 0.0f }, { stress::delay, 1.0f }, { stress::delayRev, 0.0f }, { stress::delayHalf, 0.0f }, { stress::delayDouble, 0.0f }, { delayL3, 0.0f }, { delayL1, 1.0f } });
+        const ProbeSettings echoes (plugin, { { stress::distortionEnable, 0.0f }, { stress::filterEnable, 0.0f }, { stress::delay, 1.0f }, { stress::delayRev, 0.0f }, { stress::delayHalf, 0.0f }, { stress::delayDouble, 0.0f }, { stress::delayL3, 0.0f }, { stress::delayL1, 1.0f } });
         const auto burstEnd = static_cast<int> (0.005 * sampleRate);
         double energy = 0;
         int silentFrames = 0;
@@ -234,10 +233,10 @@ TEST_P (HostRobustness, SaveLoadSaveGivesTheSameBytesAcrossInstances)
         { stress::delay, 0.001f },
         { stress::delayDouble, 1.0f },
         { stress::delayRev, 1.0f },
-        { 17, 1.0f },
-        { 19, 0.0f },
-        { 22, 1.0f },
-        { 24, 0.0f },
+        { stress::delayL1, 1.0f },
+        { stress::delayL3, 0.0f },
+        { stress::delayR2, 1.0f },
+        { stress::delayR4, 0.0f },
     };
     for (const auto& [index, value] : settings)
         stress::setParameter (*first, index, value);

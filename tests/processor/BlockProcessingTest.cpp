@@ -221,7 +221,7 @@ TEST (BlockDriver, MatchesTheReferenceModelFrameByFrame)
 {
     // Half with 1/16 left and dotted 1/8 right: multipliers 0.5 and 1.5, at the host's tempo, so that
     // both echoes (3692 and 11076 frames) arrive within the render; crushed, filtered and reversed.
-    const refrender::Session session { "every stage", 48000.0, 0, 2, 97.5, { { "every stage engaged", { { 6, 1.0f }, { 5, 0.7f }, { 8, 0.3f }, { 12, 0.8f }, { 16, 1.0f }, { 13, 1.0f }, { 19, 0.0f }, { 17, 1.0f }, { 24, 0.0f }, { 23, 1.0f } }, 0 } } };
+    const refrender::Session session { "every stage", 48000.0, 0, 2, 97.5, { { "every stage engaged", { { stress::distortionMode, 1.0f }, { stress::distortion, 0.7f }, { stress::filter, 0.3f }, { stress::delay, 0.8f }, { stress::delayRev, 1.0f }, { stress::delayHalf, 1.0f }, { stress::delayL3, 0.0f }, { stress::delayL1, 1.0f }, { stress::delayR4, 0.0f }, { stress::delayR3, 1.0f } }, 0 } } };
 
     for (const auto blockSize : { 1, 7, 64 })
     {

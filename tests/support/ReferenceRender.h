@@ -64,7 +64,7 @@ struct HostActions
 };
 
 /** The level parameters' host indices: their values snap to steps of 0.001. */
-inline bool isLevel (int index) { return index == 5 || index == 8 || index == 12; }
+inline bool isLevel (int index) { return index == stress::distortion || index == stress::filter || index == stress::delay; }
 
 /** The value the processor reads after a host sends this normalised value, as JUCE's parameters store it. */
 inline float valueAfterHostWrite (int index, float normalised)
@@ -203,43 +203,23 @@ Comparison render (juce::AudioProcessor& processor,
     return result;
 }
 
-/** Host indices of the parameters the sessions move. */
-enum Parameter : int
-{
-    stop1_4 = 2,
-    stop1_2 = 3,
-    distortion = 5,
-    distortionMode = 6,
-    filter = 8,
-    hpDelayLink = 9,
-    lpDelayLink = 10,
-    delay = 12,
-    delayHalf = 13,
-    delayDouble = 14,
-    delayRev = 16,
-    delayL2 = 18,
-    delayL3 = 19,
-    delayR3 = 23,
-    delayR4 = 24
-};
-
 /** Overdrive and crush, both filter sides with their links and reversed echoes, around a re-activation at
     the given rate and block size (0 keeps them). */
 inline std::vector<Segment> everyStageAround (Activation activation, double sampleRate, int blockSize)
 {
     return {
         { "overdrive, low-pass with its link, reversed echoes",
-          { { distortion, 0.8f }, { distortionMode, 0.0f }, { filter, 0.25f }, { lpDelayLink, 1.0f }, { delay, 0.6f }, { delayRev, 1.0f }, { delayL2, 1.0f }, { delayL3, 0.0f } },
+          { { stress::distortion, 0.8f }, { stress::distortionMode, 0.0f }, { stress::filter, 0.25f }, { stress::lpDelayLink, 1.0f }, { stress::delay, 0.6f }, { stress::delayRev, 1.0f }, { stress::delayL2, 1.0f }, { stress::delayL3, 0.0f } },
           24 },
-        { "crush, high-pass with its link", { { distortionMode, 1.0f }, { distortion, 0.5f }, { filter, 0.85f }, { lpDelayLink, 0.0f }, { hpDelayLink, 1.0f } }, 16 },
+        { "crush, high-pass with its link", { { stress::distortionMode, 1.0f }, { stress::distortion, 0.5f }, { stress::filter, 0.85f }, { stress::lpDelayLink, 0.0f }, { stress::hpDelayLink, 1.0f } }, 16 },
         { "full overdrive and full send after the activation",
-          { { distortionMode, 0.0f }, { distortion, 1.0f }, { filter, 0.5f }, { hpDelayLink, 0.0f }, { delay, 1.0f } },
+          { { stress::distortionMode, 0.0f }, { stress::distortion, 1.0f }, { stress::filter, 0.5f }, { stress::hpDelayLink, 0.0f }, { stress::delay, 1.0f } },
           40,
           activation,
           sampleRate,
           blockSize },
-        { "crush into the low-pass side", { { distortionMode, 1.0f }, { distortion, 0.7f }, { filter, 0.1f }, { lpDelayLink, 1.0f } }, 16 },
-        { "high-pass side, forward echoes halved", { { filter, 0.9f }, { hpDelayLink, 1.0f }, { delayRev, 0.0f }, { delayHalf, 1.0f } }, 16 },
+        { "crush into the low-pass side", { { stress::distortionMode, 1.0f }, { stress::distortion, 0.7f }, { stress::filter, 0.1f }, { stress::lpDelayLink, 1.0f } }, 16 },
+        { "high-pass side, forward echoes halved", { { stress::filter, 0.9f }, { stress::hpDelayLink, 1.0f }, { stress::delayRev, 0.0f }, { stress::delayHalf, 1.0f } }, 16 },
     };
 }
 
@@ -249,12 +229,12 @@ inline std::vector<Segment> tapeStopAround (Activation activation, double sample
 {
     return {
         { "every stage engaged",
-          { { distortion, 0.6f }, { filter, 0.3f }, { delay, 0.7f }, { delayRev, 1.0f }, { delayR4, 0.0f }, { delayR3, 1.0f } },
+          { { stress::distortion, 0.6f }, { stress::filter, 0.3f }, { stress::delay, 0.7f }, { stress::delayRev, 1.0f }, { stress::delayR4, 0.0f }, { stress::delayR3, 1.0f } },
           12 },
-        { "quarter-note stop starts", { { stop1_4, 1.0f } }, 10 },
+        { "quarter-note stop starts", { { stress::stop1_4, 1.0f } }, 10 },
         { "activation in the ramp", {}, 10, activation, sampleRate, blockSize },
-        { "half-note stop runs out", { { stop1_2, 1.0f } }, 40 },
-        { "released", { { stop1_4, 0.0f }, { stop1_2, 0.0f } }, 10 },
+        { "half-note stop runs out", { { stress::stop1_2, 1.0f } }, 40 },
+        { "released", { { stress::stop1_4, 0.0f }, { stress::stop1_2, 0.0f } }, 10 },
     };
 }
 } // namespace refrender

@@ -15,7 +15,7 @@
 */
 namespace stress
 {
-/** Host indices of the parameters the workout moves. */
+/** Host indices of the parameters. */
 enum Parameter : int
 {
     enable = 0,
@@ -35,6 +35,14 @@ enum Parameter : int
     delayDouble = 14,
     delayLink = 15,
     delayRev = 16,
+    delayL1 = 17,
+    delayL2 = 18,
+    delayL3 = 19,
+    delayL4 = 20,
+    delayR1 = 21,
+    delayR2 = 22,
+    delayR3 = 23,
+    delayR4 = 24,
     parameterCount = 25
 };
 
